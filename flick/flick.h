@@ -1,0 +1,192 @@
+/*
+ * flick.h - the state of the light-curve viewer and its procedures.
+ *
+ * All viewer state lives in two records: `d` (the curves and everything
+ * derived from them) and `bc` (the view).  Every source reads and writes
+ * their fields directly.
+ *
+ * The procedures are split in two groups.  The X frame (main.cpp,
+ * initapp.cpp, xdraw.cpp, event.cpp) is the only code that talks to the
+ * X server; it provides the few screen primitives declared at the end of
+ * this header.  Everything else -- reader, mapping, drawing logic, view
+ * commands, key table, reduction, spectra, statistics -- is plain code over
+ * `d` and `bc` built into the library `flickcore`, which does not link Xlib
+ * (it uses the Xlib header only for the XPoint type).
+ */
+#ifndef FLICK_H
+#define FLICK_H
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+/* Capacities at load.  The sample arrays start at MAXPTS entries and grow
+ * when a file holds more samples; the point buffers start at MAXPLOT points
+ * and grow when a view maps more.  MAXCRV is a hard limit: there are 20
+ * colours and 20 selection keys. */
+constexpr int MAXPTS = 50000;
+constexpr int MAXCRV = 20;
+constexpr int MAXPLOT = 30000;
+constexpr int MSGLEN = 132;    /* message buffers */
+constexpr int LINEBUF = 500;   /* line buffer of the reader */
+
+/* Display modes (bc.kindofdisplay). */
+constexpr int RAW = 0;
+constexpr int REDUCED = 1;
+constexpr int TRANSFORMED = 2;
+
+struct DATA {
+    std::vector<XPoint> n;          /* window points of the current view */
+    std::vector<XPoint> o;          /* the points drawn last time */
+    XPoint ncursor[2];              /* cursor segment just mapped */
+    XPoint nocursor[2];             /* cursor segment on the screen */
+    std::vector<double> t;          /* time of each sample */
+    std::vector<double> freq;       /* frequency grid of the spectrum */
+    std::vector<std::vector<double>> r;      /* values on screen, per curve */
+    std::vector<std::vector<int>> del;       /* -1 present, 1 deleted */
+    std::vector<std::vector<double>> r_raw;  /* counts as read */
+    std::vector<std::vector<double>> r_red;  /* reduced values */
+    std::vector<std::vector<double>> r_ft;   /* amplitude spectrum (ppm) */
+    std::vector<std::vector<int>> divide;    /* 0: curve j divides curve k */
+    std::vector<int> act;           /* 1 shown, 0 hidden */
+    std::vector<int> act_old;       /* act at the last drawing */
+    int nr;                         /* number of samples */
+    int nm;                         /* points mapped into n */
+    int nc;                         /* number of curves */
+    int no;                         /* points held in o */
+    double rms;                     /* last scatter measurement */
+    short reducing;                 /* 1: every re-read divides again */
+    short transforming;             /* 1: every re-read recomputes spectra */
+    std::vector<short> transform;   /* 1: no spectrum computed yet */
+    char status[MSGLEN];            /* text of the current display mode */
+};
+
+struct BC {
+    std::vector<double> scale;      /* vertical divisor per curve */
+    std::vector<int> yroll;         /* vertical offset per curve, pixels */
+    std::vector<double> ymag;       /* vertical magnification per curve */
+    int dyroll;                     /* vertical scroll step, pixels */
+    int xoff;                       /* first sample at the left edge */
+    int dx;                         /* page step, samples */
+    int xleng;                      /* samples across the window */
+    int cursor;                     /* sample under the cursor */
+    int mark;                       /* start of the scatter range */
+    int xmax;                       /* d.nr at the last mapping */
+    int cnct;                       /* 0 points, 1 connected lines */
+    int select;                     /* selected curve, -1 none */
+    int oselect;                    /* previously selected curve, -1 none */
+    int kindofdisplay;              /* RAW, REDUCED or TRANSFORMED */
+    short freeze;                   /* 1: the view follows re-reads */
+    int a;                          /* shown curves at the last mapping */
+    int ao;                         /* a at the last drawing */
+    unsigned wh;                    /* window height, pixels */
+    unsigned ww;                    /* window width, pixels */
+    double xmag;                    /* horizontal magnification */
+    double xmags;                   /* one horizontal zoom step */
+    double xmagmx;                  /* bound of xmag */
+    double ymags;                   /* one vertical zoom step */
+    double ymagmx;                  /* bound of every ymag */
+    char color[MAXCRV][10];         /* colour name of each curve */
+    long int_time;                  /* re-read interval, seconds */
+};
+
+extern DATA d;
+extern BC bc;
+extern const char *File;            /* data file, set by -f */
+extern int AppDone;                 /* 1 once Quit was asked for */
+
+/* Switch descriptor of the command line. */
+struct PARAM {
+    const char *name;               /* the switch with its minus */
+    const char *rem;                /* words describing the value */
+    int type;                       /* 0 flag, 1 takes a value */
+    int narg;                       /* 1 when given */
+    const char **value;             /* variable receiving the value */
+};
+
+extern PARAM flickopt[];
+extern const int N_flickopt;
+
+/* flick.cpp: start-up values of the records */
+void fill_colors(void);
+
+/* prcsargs.cpp */
+void prcsargs(int argc, char **argv, PARAM *X, int Nx, PARAM *P, int Np);
+
+/* reader.cpp */
+char *tok(char *p, int n);
+int ntok(char *p);
+void Loaddata(const char *ile);
+
+/* reread.cpp */
+void ReLoaddata(const char *ile);
+
+/* mapping.cpp */
+void GetBC(void);
+void ReMap(void);
+void Cursor_Map(void);
+
+/* draw.cpp */
+void QDraw(void);
+void Draw(void);
+void Cursor_QDraw(void);
+void Cursor_Draw(void);
+void XreDraw(void);
+void DDraw(void);
+void ReDraw(void);
+void Refresh_Screen(void);
+
+/* view.cpp */
+int ymag(int c, int e);
+int yroll(int c, int e);
+int page(int e);
+int xmag(int e);
+int supsho(int c);
+int move_cursor(int x);
+int scur(int e);
+int resety(int c);
+int resetx(int e);
+void chk_crv_sel(int new_select);
+
+/* command.cpp: the command table, given a key code */
+int gcommand(long code);
+
+/* modes.cpp */
+int mode_select(int mode);
+void copy_array(double *array1, double *array2);
+
+/* red.cpp: sky and comparison-star reduction, message wrappers */
+extern short sky_flag;
+int add_sky(void);
+int subtract_sky(void);
+int divide(void);
+void do_division(int curve);
+int restore_curve(void);
+void mesg(const char *message);
+void interact(const char *message);
+void status(const char *message);
+int qaction(void *data);
+
+/* dft.cpp: amplitude spectrum */
+int ask_dft(void);
+void do_dft(void);
+void dft(double *t, double *y, int npts);
+
+/* stats.cpp: scatter and export */
+double rms(void);
+int save_data(void);
+
+/*
+ * Screen primitives, provided by the X frame (initapp.cpp, xdraw.cpp).
+ * They are the only way the code above reaches the window.
+ */
+void write_bottom(const char *string);      /* foot strip */
+void write_top(const char *string);         /* head strip */
+void change_color(const char *new_color);   /* current drawing colour */
+void draw_run(const XPoint *p, int npoints); /* points or lines by bc.cnct */
+void draw_segment(const XPoint *p);         /* 2-point polyline (cursor) */
+void clear_main(void);                      /* clear the main window */
+int main_geometry(unsigned *width, unsigned *height); /* 0 on failure */
+
+#endif

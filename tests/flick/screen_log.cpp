@@ -1,0 +1,79 @@
+#include "screen_log.h"
+
+#include <cstdio>
+
+ScreenLog screen;
+
+std::vector<std::string> ScreenLog::texts(const std::string &strip) const
+{
+    std::vector<std::string> out;
+    for (const auto &c : calls)
+        if (c.what == strip)
+            out.push_back(c.text);
+    return out;
+}
+
+std::string ScreenLog::last_bottom() const
+{
+    auto t = texts("bottom");
+    return t.empty() ? std::string() : t.back();
+}
+
+int ScreenLog::count(const std::string &what) const
+{
+    int n = 0;
+    for (const auto &c : calls)
+        n += c.what == what;
+    return n;
+}
+
+void reset_records(void)
+{
+    d = DATA{};
+    bc = BC{};
+    sky_flag = 0;
+    AppDone = 0;
+    bc.int_time = 2000;
+    fill_colors();
+    std::snprintf(d.status, sizeof d.status, "%s", "Raw Data");
+    screen = ScreenLog{};
+}
+
+void write_bottom(const char *string)
+{
+    screen.calls.push_back({"bottom", string, {}, 0});
+}
+
+void write_top(const char *string)
+{
+    screen.calls.push_back({"top", string, {}, 0});
+}
+
+void change_color(const char *new_color)
+{
+    screen.calls.push_back({"color", new_color, {}, 0});
+}
+
+void draw_run(const XPoint *p, int npoints)
+{
+    screen.calls.push_back({"run", "", std::vector<XPoint>(p, p + npoints), bc.cnct});
+}
+
+void draw_segment(const XPoint *p)
+{
+    screen.calls.push_back({"segment", "", std::vector<XPoint>(p, p + 2), 0});
+}
+
+void clear_main(void)
+{
+    screen.calls.push_back({"clear", "", {}, 0});
+}
+
+int main_geometry(unsigned *width, unsigned *height)
+{
+    if (screen.geometry_fails)
+        return 0;
+    *width = screen.width;
+    *height = screen.height;
+    return 1;
+}
