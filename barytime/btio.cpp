@@ -1,0 +1,156 @@
+// btio.cpp - reading pairs of numbers and writing Fortran-style fields.
+//
+// Input is read in blocks and split into tokens as it comes, so that only
+// the numbers themselves are kept: never the whole text.
+
+#include "btio.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+void store_pair(PairStore &store, double t, double y)
+{
+    if (store.chunks.empty() || store.chunks.back().size() == pair_chunk) {
+        store.chunks.emplace_back();
+        store.chunks.back().reserve(pair_chunk);
+    }
+    store.chunks.back().push_back(Pair{t, y});
+    ++store.count;
+}
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The token as it may be shown in a one-line message.
+std::string shown(const std::string &tok)
+{
+    const std::size_t limit = 40;
+    std::string s;
+    for (std::size_t i = 0; i < tok.size() && i < limit; ++i) {
+        const unsigned char c = static_cast<unsigned char>(tok[i]);
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\x%02x", c);
+            s += esc;
+        } else {
+            s += static_cast<char>(c);
+        }
+    }
+    if (tok.size() > limit)
+        s += "...";
+    return s;
+}
+
+} // namespace
+
+bool parse_number(const std::string &tok, double &v)
+{
+    std::size_t i = 0;
+    const std::size_t n = tok.size();
+    std::string text;
+    text.reserve(n);
+    if (i < n && (tok[i] == '+' || tok[i] == '-'))
+        text += tok[i++];
+    std::size_t digits = 0;
+    while (i < n && is_digit(tok[i])) {
+        text += tok[i++];
+        ++digits;
+    }
+    if (i < n && tok[i] == '.') {
+        text += tok[i++];
+        while (i < n && is_digit(tok[i])) {
+            text += tok[i++];
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (tok[i] == 'E' || tok[i] == 'e' || tok[i] == 'D' || tok[i] == 'd')) {
+        text += 'e';
+        ++i;
+        if (i < n && (tok[i] == '+' || tok[i] == '-'))
+            text += tok[i++];
+        std::size_t edigits = 0;
+        while (i < n && is_digit(tok[i])) {
+            text += tok[i++];
+            ++edigits;
+        }
+        if (edigits == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    // The syntax is checked above; strtod (C locale) only converts.
+    v = std::strtod(text.c_str(), nullptr);
+    return true;
+}
+
+bool read_pairs(std::istream &in, PairStore &store, std::string &message)
+{
+    std::vector<char> buf(1 << 16);
+    std::string tok;
+    long line = 1;
+    bool have_time = false;
+    double time = 0.0;
+
+    auto finish = [&]() {
+        double v;
+        if (!parse_number(tok, v)) {
+            message = "barytime: line " + std::to_string(line) + ": not a number: \""
+                    + shown(tok) + "\"";
+            return false;
+        }
+        if (have_time)
+            store_pair(store, time, v);
+        else
+            time = v;
+        have_time = !have_time;
+        tok.clear();
+        return true;
+    };
+
+    for (;;) {
+        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+        const std::streamsize got = in.gcount();
+        if (got <= 0)
+            break;
+        for (std::streamsize k = 0; k < got; ++k) {
+            const char c = buf[static_cast<std::size_t>(k)];
+            if (c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r') {
+                if (!tok.empty() && !finish())
+                    return false;
+                if (c == '\n')
+                    ++line;
+            } else {
+                tok += c;
+            }
+        }
+    }
+    if (!tok.empty() && !finish())
+        return false;
+    return true;
+}
+
+void put_fixed(std::string &out, double v, int w, int d)
+{
+    char buf[64];
+    int len = -1;
+    if (std::isfinite(v))
+        len = std::snprintf(buf, sizeof buf, "%.*f", d, v);
+    if (len < 0 || len > w) {
+        out.append(static_cast<std::size_t>(w), '*');
+        return;
+    }
+    out.append(static_cast<std::size_t>(w - len), ' ');
+    out.append(buf, static_cast<std::size_t>(len));
+}
+
+void put_line(std::string &out, double t, double y)
+{
+    put_fixed(out, t, 15, 7);
+    out += ' ';
+    put_fixed(out, y, 15, 6);
+    out += '\n';
+}

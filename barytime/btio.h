@@ -1,0 +1,46 @@
+// btio.h - input and output of the barytime filter.
+#ifndef BTIO_H
+#define BTIO_H
+
+#include <cstddef>
+#include <istream>
+#include <string>
+#include <vector>
+
+// One input pair: a time (Julian Date) and the value that goes with it.
+struct Pair {
+    double t;
+    double y;
+};
+
+// All pairs of a run, in input order.  Held in fixed-size chunks so that
+// memory stays at 16 bytes a pair plus one partly filled chunk, and no
+// pair is ever copied while the store grows.
+struct PairStore {
+    std::vector<std::vector<Pair>> chunks;
+    std::size_t count = 0;
+};
+
+const std::size_t pair_chunk = 65536;
+
+void store_pair(PairStore &store, double t, double y);
+
+// Converts one token: optional sign, digits with an optional point, an
+// optional exponent introduced by E, e, D or d.  Returns false, leaving
+// v alone, when the token is not such a number.
+bool parse_number(const std::string &tok, double &v);
+
+// Reads numbers separated by blanks, tabs, commas and line ends until
+// the end of the stream, and stores them two by two; a lone number at
+// the end is dropped.  On a token that is not a number returns false
+// with a one-line message (no line end) naming the token and its line.
+bool read_pairs(std::istream &in, PairStore &store, std::string &message);
+
+// Appends v as a Fortran Fw.d field: right-aligned in w columns with d
+// decimals, or w asterisks when it does not fit (or is not finite).
+void put_fixed(std::string &out, double v, int w, int d);
+
+// Appends one output line: time as F15.7, a blank, value as F15.6.
+void put_line(std::string &out, double t, double y);
+
+#endif
