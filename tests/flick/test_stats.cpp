@@ -1,0 +1,309 @@
+/*
+ * Scatter between mark and cursor, and the saved curve files.
+ */
+#include <gtest/gtest.h>  /* before the X headers, whose macros clash */
+
+#include "screen_log.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+/* A store of nc curves and nr samples; curve j holds values[i] + 100 j. */
+void make_store(int nc, const std::vector<double> &values)
+{
+    reset_records();
+    d.nc = nc;
+    d.nr = static_cast<int>(values.size());
+    d.t.resize(d.nr);
+    d.freq.resize(d.nr);
+    for (int i = 0; i < d.nr; i++) {
+        d.t[i] = 1000.0 + i;
+        d.freq[i] = 0.5 * i;
+    }
+    d.r.assign(nc, std::vector<double>(d.nr));
+    d.del.assign(nc, std::vector<int>(d.nr, -1));
+    for (int j = 0; j < nc; j++)
+        for (int i = 0; i < d.nr; i++)
+            d.r[j][i] = values[i] + 100.0 * j;
+    bc.freeze = 1;
+    bc.select = -1;
+    bc.oselect = -1;
+}
+
+std::vector<double> ramp(int n)
+{
+    std::vector<double> v(n);
+    for (int i = 0; i < n; i++)
+        v[i] = i + 1;
+    return v;
+}
+
+std::string tmp_path(const std::string &leaf)
+{
+    return testing::TempDir() + "stats_" + std::to_string(getpid()) + "_" + leaf;
+}
+
+/* Makes `text` the program's standard input. */
+void feed_stdin(const std::string &text)
+{
+    std::string path = tmp_path("stdin");
+    std::ofstream(path) << text;
+    ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
+}
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace
+
+TEST(StatsRms, SampleDeviationOfOneToFour)
+{
+    make_store(1, {1, 2, 3, 4, 9});
+    bc.select = 0;
+    bc.mark = 0;
+    bc.cursor = 4;  /* the cursor sample (9) is not in the stretch */
+    testing::internal::CaptureStdout();
+    double s = rms();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(s, std::sqrt(5.0 / 3.0), 1e-12);
+    EXPECT_EQ(out, "First 0 Last 4 Used 4 1.290994 2.500000 1.936492\n");
+    EXPECT_TRUE(screen.texts("bottom").empty());
+}
+
+TEST(StatsRms, StretchLeavesOutDeletedSamples)
+{
+    struct Case { std::vector<int> deleted; int used; };
+    const Case cases[] = {
+        {{}, 10},
+        {{15}, 9},
+        {{9, 20, 25}, 10},     /* outside 10..19: no effect */
+        {{10, 19}, 8},         /* both ends of the stretch */
+    };
+    for (const auto &k : cases) {
+        make_store(2, ramp(40));
+        bc.select = 1;
+        bc.mark = 10;
+        bc.cursor = 20;
+        for (int i : k.deleted)
+            d.del[1][i] = 1;
+        d.del[0][12] = 1;       /* marks of another curve do not count */
+        testing::internal::CaptureStdout();
+        rms();
+        std::string out = testing::internal::GetCapturedStdout();
+        char want[64];
+        std::snprintf(want, sizeof want, "First 10 Last 20 Used %d ", k.used);
+        EXPECT_EQ(out.rfind(want, 0), 0u) << out;
+    }
+}
+
+TEST(StatsRms, RefusesWithoutCurveOrWithTooFewSamples)
+{
+    struct Case { int select, mark, cursor; const char *msg; };
+    const Case cases[] = {
+        {-1, 0, 5, "Need to select a curve before you measure the scatter!"},
+        {0, 3, 3, "Need two or more points from the mark up to the cursor!"},
+        {0, 3, 4, "Need two or more points from the mark up to the cursor!"},
+        {0, 6, 2, "Need two or more points from the mark up to the cursor!"},
+        {0, 9, 30, "Need two or more points from the mark up to the cursor!"},
+    };
+    for (const auto &k : cases) {
+        make_store(1, ramp(10));
+        bc.select = k.select;
+        bc.mark = k.mark;
+        bc.cursor = k.cursor;
+        d.rms = 7.5;
+        testing::internal::CaptureStdout();
+        double s = rms();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_LT(s, 0.0);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(screen.last_bottom(), k.msg);
+        EXPECT_EQ(d.rms, 7.5);
+    }
+}
+
+TEST(StatsRms, TwoUsableSamplesAmongDeletedOnesAreEnough)
+{
+    make_store(1, {5, 7, 100, 6});
+    bc.select = 0;
+    bc.mark = 0;
+    bc.cursor = 4;
+    d.del[0][2] = 1;
+    d.del[0][3] = 1;
+    testing::internal::CaptureStdout();
+    double s = rms();
+    testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(s, std::sqrt(2.0), 1e-12);
+}
+
+TEST(StatsRms, NonFiniteValuesPrintAsTheLibraryDoes)
+{
+    make_store(1, {1, INFINITY, 3});
+    bc.select = 0;
+    bc.mark = 0;
+    bc.cursor = 3;
+    testing::internal::CaptureStdout();
+    double s = rms();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::isnan(s));
+    EXPECT_EQ(out.rfind("First 0 Last 3 Used 3 ", 0), 0u) << out;
+    EXPECT_NE(out.find("nan"), std::string::npos) << out;
+    EXPECT_NE(out.find("inf"), std::string::npos) << out;
+}
+
+class StatsSave : public testing::Test {
+protected:
+    std::string file = tmp_path("out.dat");
+    void TearDown() override
+    {
+        std::remove(file.c_str());
+        std::freopen("/dev/null", "r", stdin);
+    }
+    /* runs save_data with `input` on stdin; returns what it printed */
+    std::string save(const std::string &input)
+    {
+        feed_stdin(input);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(save_data(), 0);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(StatsSave, OneCurveFormByteForByte)
+{
+    make_store(2, {987.25, 1.5, -2e-9});
+    d.t[0] = 1234.5;
+    d.del[1][1] = 1;        /* deleted: no line */
+    d.del[0][2] = 1;        /* marks of another curve do not count */
+    bc.select = 1;
+    for (int j = 0; j < 2; j++)
+        d.r[j] = {987.25, 1.5, -2e-9};
+    std::string out = save(file + "\n");
+    EXPECT_EQ(out, file + "\n");
+    EXPECT_EQ(slurp(file),
+              "   1234.5000000 9.872500e+02\n"
+              "   1002.0000000 -2.000000e-09\n");
+    EXPECT_EQ(screen.texts("bottom"), std::vector<std::string>{"Output filename = "});
+}
+
+TEST_F(StatsSave, AllCurvesFormLeavesOutSamplesDeletedInAnyCurve)
+{
+    make_store(2, {0, 0, 0, 0});
+    d.t[0] = 1234.5;
+    d.r[0] = {987.25, 1, 2, 3};
+    d.r[1] = {12.5, 4, 5, 6};
+    d.del[0][1] = 1;
+    d.del[1][2] = 1;
+    d.del[1][3] = -1;       /* restored: present */
+    save("  " + file + " trailing words\n");
+    EXPECT_EQ(slurp(file),
+              "   1234.5000000 9.872500e+02 1.250000e+01 \n"
+              "   1003.0000000 3.000000e+00 6.000000e+00 \n");
+}
+
+TEST_F(StatsSave, XColumnFollowsTheDisplayMode)
+{
+    struct Case { int mode; const char *want; };
+    const Case cases[] = {
+        {RAW, "   1001.0000000 2.000000e+00\n"},
+        {REDUCED, "   1001.0000000 2.000000e+00\n"},
+        {TRANSFORMED, "      0.5000000 2.000000e+00\n"},
+    };
+    for (const auto &k : cases) {
+        make_store(1, {1, 2});
+        d.del[0][0] = 1;
+        bc.select = 0;
+        bc.kindofdisplay = k.mode;
+        save(file + "\n");
+        EXPECT_EQ(slurp(file), k.want) << k.mode;
+    }
+}
+
+TEST_F(StatsSave, NonFiniteValuesPrintAsTheLibraryDoes)
+{
+    make_store(1, {NAN, INFINITY, -INFINITY});
+    bc.select = 0;
+    save(file + "\n");
+    char want[200];
+    std::snprintf(want, sizeof want, "%15.7lf %le\n%15.7lf %le\n%15.7lf %le\n",
+                  1000.0, (double)NAN, 1001.0, (double)INFINITY, 1002.0,
+                  -(double)INFINITY);
+    EXPECT_EQ(slurp(file), want);
+}
+
+TEST_F(StatsSave, OverlongNameIsRefusedAndThePromptComesBack)
+{
+    make_store(1, {3});
+    bc.select = 0;
+    std::string longname = "/tmp/" + std::string(127, 'x');   /* 132 chars */
+    std::string out = save(longname + "\n" + file + "\n");
+    EXPECT_EQ(out, file + "\n");
+    EXPECT_EQ(slurp(file), "   1000.0000000 3.000000e+00\n");
+    EXPECT_NE(access(longname.c_str(), F_OK), 0);
+    auto texts = screen.texts("bottom");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Output filename = ");
+    EXPECT_EQ(texts[1], "File name longer than 131 characters. Output filename = ");
+}
+
+TEST_F(StatsSave, NameOf131CharactersIsAccepted)
+{
+    make_store(1, {3});
+    bc.select = 0;
+    std::string dir = testing::TempDir();
+    std::string name = dir + std::string(131 - dir.size(), 'y');
+    ASSERT_EQ(name.size(), 131u);
+    std::string out = save(name + "\n");
+    EXPECT_EQ(out, name + "\n");
+    EXPECT_EQ(slurp(name), "   1000.0000000 3.000000e+00\n");
+    std::remove(name.c_str());
+}
+
+TEST_F(StatsSave, UnopenablePathBringsThePromptBackSilently)
+{
+    make_store(1, {3});
+    bc.select = 0;
+    std::string bad = "/nonexistent-dir/sub/out.dat";
+    std::string out = save(bad + "\n" + file + "\n");
+    EXPECT_EQ(out, bad + "\n" + file + "\n");
+    EXPECT_EQ(slurp(file), "   1000.0000000 3.000000e+00\n");
+    EXPECT_EQ(screen.texts("bottom"),
+              (std::vector<std::string>{"Output filename = ", "Output filename = "}));
+}
+
+TEST_F(StatsSave, EndOfInputAbandonsTheSave)
+{
+    const char *inputs[] = {"", "   \n\n", };
+    for (const char *in : inputs) {
+        make_store(1, {3});
+        bc.select = 0;
+        std::string out = save(in);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(screen.last_bottom(), "No file name read: nothing saved");
+    }
+    /* after a refused name, end of input ends the dialogue as well */
+    make_store(1, {3});
+    save("/nonexistent-dir/x\n");
+    EXPECT_EQ(screen.count("bottom"), 3);
+    EXPECT_EQ(screen.last_bottom(), "No file name read: nothing saved");
+}
+
+TEST_F(StatsSave, ExistingFileIsOverwritten)
+{
+    std::ofstream(file) << "old contents that are longer than the new ones\n";
+    make_store(1, {3});
+    bc.select = 0;
+    save(file + "\n");
+    EXPECT_EQ(slurp(file), "   1000.0000000 3.000000e+00\n");
+}
