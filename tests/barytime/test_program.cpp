@@ -1,0 +1,123 @@
+// The built barytime program, run with input on its standard input.
+
+#include "btcorr.h"
+#include "btio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    std::string out, err;
+};
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+ProgramRun run(const std::string &input, const std::string &args = "")
+{
+    char dir[] = "/tmp/barytime-test-XXXXXX";
+    if (!mkdtemp(dir))
+        return {-1, "", "mkdtemp failed"};
+    const std::string d = dir;
+    std::ofstream(d + "/in", std::ios::binary) << input;
+    const std::string cmd = std::string("'") + BARYTIME_EXE + "' " + args + " < " + d + "/in > " + d
+                          + "/out 2> " + d + "/err";
+    const int rc = std::system(cmd.c_str());
+    ProgramRun r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(d + "/out"), slurp(d + "/err")};
+    std::remove((d + "/in").c_str());
+    std::remove((d + "/out").c_str());
+    std::remove((d + "/err").c_str());
+    rmdir(dir);
+    return r;
+}
+
+std::string expected(double t, double y)
+{
+    static const Target tg = target_setup();
+    std::string s;
+    put_line(s, bary_time(t, tg), y);
+    return s;
+}
+
+} // namespace
+
+TEST(Program, PairsInAndLinesOut)
+{
+    const struct {
+        const char *input;
+        std::string out;
+    } cases[] = {
+        {"", ""},
+        {"2460310.5 1.5\n", expected(2460310.5, 1.5)},
+        {"2460310.5\n1.5\n", expected(2460310.5, 1.5)},
+        {"2460310.5, 1.5\n2460500.25 -7 2460600", expected(2460310.5, 1.5) + expected(2460500.25, -7)},
+        {"2460310.5 1e8\n", expected(2460310.5, 1e8)},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun r = run(c.input);
+        EXPECT_EQ(r.status, 0) << c.input;
+        EXPECT_EQ(r.out, c.out) << c.input;
+        EXPECT_EQ(r.err, "") << c.input;
+    }
+}
+
+TEST(Program, OutputLayout)
+{
+    const ProgramRun r = run("2460310.5 1.5\n2460310.5 100000000\n10000001 0\n");
+    ASSERT_EQ(r.status, 0);
+    std::istringstream lines(r.out);
+    std::string l1, l2, l3;
+    std::getline(lines, l1);
+    std::getline(lines, l2);
+    std::getline(lines, l3);
+    ASSERT_EQ(l1.size(), 31u);
+    EXPECT_EQ(l1.substr(0, 8), "2460310.");
+    EXPECT_EQ(l1.substr(15), "        1.500000");
+    EXPECT_EQ(l2.substr(15), " ***************");
+    EXPECT_EQ(l3, "*************** " + std::string(7, ' ') + "0.000000");
+}
+
+TEST(Program, ArgumentsAreIgnored)
+{
+    const ProgramRun r = run("2460310.5 2\n", "-x --help file.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected(2460310.5, 2));
+}
+
+TEST(Program, BadTokenStopsWithoutOutput)
+{
+    const ProgramRun r = run("2460310.5 1\n2460310.6 2\n2460310.7 two\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "barytime: line 3: not a number: \"two\"\n");
+}
+
+// More pairs than the historical 10000: all corrected, in input order.
+TEST(Program, ManyPairsInOrder)
+{
+    const int n = 10001;
+    std::string in, want;
+    for (int i = 0; i < n; ++i) {
+        const double t = 2459000.5 + 0.125 * i;
+        in += std::to_string(t) + " " + std::to_string(i) + "\n";
+        want += expected(t, i);
+    }
+    const ProgramRun r = run(in);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == want) << "output differs";
+}
