@@ -1,0 +1,117 @@
+/* Display modes: the status strip, the drawing style and the snapshot
+ * copy into d.r. */
+#include <gtest/gtest.h>
+
+#include "screen_log.h"
+
+namespace {
+
+/* Two curves, three samples; the three versions hold different values so
+ * that a copy shows where it came from. */
+void three_versions()
+{
+    reset_records();
+    d.nc = 2;
+    d.nr = 3;
+    d.t = {1.0, 2.0, 3.0};
+    d.r_raw = {{1, 2, 3}, {4, 5, 6}};
+    d.r_red = {{10, 20, 30}, {40, 50, 60}};
+    d.r_ft = {{100, 200, 300}, {400, 500, 600}};
+    d.r = d.r_raw;
+    d.act = {1, 0};           /* the second curve is hidden */
+    bc.kindofdisplay = RAW;
+    bc.cnct = 0;
+}
+
+struct ModeCase {
+    int from, to;
+    const char *status;
+    int cnct;
+};
+
+TEST(ModesSwitch, EachChangeSetsStripStyleAndCopiesEveryCurve)
+{
+    const ModeCase cases[] = {
+        {RAW, REDUCED, "REDUCED MODE", 0},
+        {RAW, TRANSFORMED, "TRANSFORMED MODE", 1},
+        {REDUCED, RAW, "RAW MODE", 0},
+        {REDUCED, TRANSFORMED, "TRANSFORMED MODE", 1},
+        {TRANSFORMED, RAW, "RAW MODE", 0},
+        {TRANSFORMED, REDUCED, "REDUCED MODE", 0},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::to_string(k.from) + " -> " + std::to_string(k.to));
+        three_versions();
+        bc.kindofdisplay = k.from;
+        bc.cnct = k.from == TRANSFORMED;
+        d.r = {{-1, -1, -1}, {-1, -1, -1}};
+
+        EXPECT_EQ(mode_select(k.to), 1);
+        EXPECT_EQ(bc.kindofdisplay, k.to);
+        EXPECT_EQ(bc.cnct, k.cnct);
+        EXPECT_STREQ(d.status, k.status);
+        ASSERT_EQ(screen.texts("top").size(), 1u);
+        EXPECT_EQ(screen.texts("top")[0], k.status);
+        EXPECT_TRUE(screen.texts("bottom").empty());
+        const auto &src = k.to == RAW ? d.r_raw : k.to == REDUCED ? d.r_red : d.r_ft;
+        EXPECT_EQ(d.r, src);   /* the hidden curve too */
+    }
+}
+
+TEST(ModesSwitch, SameModeIsRefusedAndChangesNothing)
+{
+    for (int mode : {RAW, REDUCED, TRANSFORMED}) {
+        SCOPED_TRACE(mode);
+        three_versions();
+        bc.kindofdisplay = mode;
+        bc.cnct = 7;
+        d.r = {{-1, -1, -1}, {-1, -1, -1}};
+        EXPECT_EQ(mode_select(mode), 0);
+        EXPECT_EQ(screen.last_bottom(), "You are already in this mode");
+        EXPECT_TRUE(screen.texts("top").empty());
+        EXPECT_STREQ(d.status, "Raw Data");
+        EXPECT_EQ(bc.cnct, 7);
+        EXPECT_EQ(d.r[0][0], -1);
+    }
+}
+
+TEST(ModesSwitch, ReducedAgainDoesNotShowChangedReducedValues)
+{
+    three_versions();
+    ASSERT_EQ(mode_select(REDUCED), 1);
+    d.r_red[0][1] = 999;      /* as a sky command would */
+    EXPECT_EQ(mode_select(REDUCED), 0);
+    EXPECT_EQ(d.r[0][1], 20);
+    ASSERT_EQ(mode_select(RAW), 1);
+    ASSERT_EQ(mode_select(REDUCED), 1);
+    EXPECT_EQ(d.r[0][1], 999);
+}
+
+TEST(ModesSwitch, NoSamplesStillChangesMode)
+{
+    three_versions();
+    d.nr = 0;
+    d.r = {{-1, -1, -1}, {-1, -1, -1}};
+    EXPECT_EQ(mode_select(TRANSFORMED), 1);
+    EXPECT_EQ(bc.kindofdisplay, TRANSFORMED);
+    EXPECT_EQ(bc.cnct, 1);
+    EXPECT_EQ(screen.texts("top").back(), "TRANSFORMED MODE");
+    EXPECT_EQ(d.r[1][2], -1);
+}
+
+TEST(ModesCopy, CopiesExactlyNrValues)
+{
+    reset_records();
+    std::vector<double> from = {1, 2, 3, 4, 5};
+    std::vector<double> to(5, 0.0);
+    for (int nr : {0, 1, 3, 5}) {
+        SCOPED_TRACE(nr);
+        d.nr = nr;
+        std::fill(to.begin(), to.end(), -7.0);
+        copy_array(to.data(), from.data());
+        for (int i = 0; i < 5; i++)
+            EXPECT_EQ(to[i], i < nr ? from[i] : -7.0) << i;
+    }
+}
+
+}  // namespace

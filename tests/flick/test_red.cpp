@@ -1,0 +1,323 @@
+/* Sky and comparison-star reduction: sky commands, the division and its
+ * terminal dialogue, restore. */
+#include <gtest/gtest.h>
+
+#include "screen_log.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+/* Four curves (three stars and the sky), three samples. */
+void four_curves()
+{
+    reset_records();
+    d.nc = 4;
+    d.nr = 3;
+    d.t = {0.0, 10.0, 20.0};
+    d.r_raw = {
+        {100, 200, 300},    /* target */
+        {10, 20, 30},       /* comparison 1 */
+        {10, 20, 50},       /* comparison 2 */
+        {5, 6, 7},          /* sky */
+    };
+    d.r_red = d.r_raw;
+    d.r_ft = d.r_raw;
+    d.r = d.r_raw;
+    d.del.assign(4, std::vector<int>(3, -1));
+    d.divide.assign(4, std::vector<int>(4, 1));
+    d.act.assign(4, 1);
+    bc.kindofdisplay = REDUCED;
+    bc.select = 0;
+}
+
+/* Standard input now reads `text`, then end of input. */
+void feed_stdin(const std::string &text)
+{
+    char path[] = "/tmp/flick_red_inXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
+    close(fd);
+    ASSERT_NE(std::freopen(path, "r", stdin), nullptr);
+    unlink(path);
+}
+
+const char *kMayDivide00 =
+    "You may divide curve #00 by the sum of one, or more,"
+    "                 of the following curves\n";
+
+/* ---- sky ---- */
+
+struct SkyStep {
+    const char *cmd;            /* "add" or "sub" */
+    int result;
+    const char *out;            /* standard output */
+    short flag_after;
+    double star0_sample1;       /* d.r_red[0][1] afterwards */
+};
+
+TEST(RedSky, AddAndSubtractWithTheirRefusals)
+{
+    four_curves();
+    const SkyStep steps[] = {
+        {"sub", 0, "Sky is already subtracted from the light curves\n", 0, 200},
+        {"add", 1, "", 1, 206},
+        {"add", 0, "Sky is already included in the light curves\n", 1, 206},
+        {"sub", 1, "", 0, 200},
+        {"sub", 0, "Sky is already subtracted from the light curves\n", 0, 200},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.cmd);
+        testing::internal::CaptureStdout();
+        int r = std::string(s.cmd) == "add" ? add_sky() : subtract_sky();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), s.out);
+        EXPECT_EQ(r, s.result);
+        EXPECT_EQ(sky_flag, s.flag_after);
+        EXPECT_EQ(d.r_red[0][1], s.star0_sample1);
+    }
+    EXPECT_TRUE(screen.calls.empty());
+}
+
+TEST(RedSky, AddTouchesStarsOfReducedCopyOnly)
+{
+    four_curves();
+    d.r_red[3] = {1, 2, 3};    /* reduced sky differs from the raw sky */
+    ASSERT_EQ(add_sky(), 1);
+    EXPECT_EQ(d.r_red[0], (std::vector<double>{101, 202, 303}));
+    EXPECT_EQ(d.r_red[1], (std::vector<double>{11, 22, 33}));
+    EXPECT_EQ(d.r_red[2], (std::vector<double>{11, 22, 53}));
+    EXPECT_EQ(d.r_red[3], (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(d.r, d.r_raw);   /* the plot is not refreshed */
+}
+
+TEST(RedSky, OneCurveOnlySwitchesTheFlag)
+{
+    reset_records();
+    d.nc = 1;
+    d.nr = 2;
+    d.r_raw = d.r_red = d.r = {{3, 4}};
+    EXPECT_EQ(add_sky(), 1);
+    EXPECT_EQ(sky_flag, 1);
+    EXPECT_EQ(subtract_sky(), 1);
+    EXPECT_EQ(sky_flag, 0);
+    EXPECT_EQ(d.r_red[0], (std::vector<double>{3, 4}));
+}
+
+/* ---- do_division ---- */
+
+TEST(RedDivision, MeanOverCountOverSampleSumOfRawComparisons)
+{
+    four_curves();
+    d.divide[0] = {0, 0, 0, 1};        /* curves 1 and 2 compare */
+    d.r_red[1] = {999, 999, 999};      /* reduced comparisons are not used */
+    d.r_red[0] = {100, 200, 300};
+    do_division(0);
+    /* S = 20, 40, 80; M = 140/3; n = 2 */
+    const double mn = (140.0 / 3) / 2;
+    EXPECT_NEAR(d.r_red[0][0], 100 / 20.0 * mn, 1e-12);
+    EXPECT_NEAR(d.r_red[0][1], 200 / 40.0 * mn, 1e-12);
+    EXPECT_NEAR(d.r_red[0][2], 300 / 80.0 * mn, 1e-12);
+    /* exact order of operations: divide first, then times T */
+    double total = 0;
+    for (int i = 0; i < 3; i++)
+        total += d.r_raw[1][i] + d.r_raw[2][i];
+    total /= 3;
+    total /= 2;
+    EXPECT_EQ(d.r_red[0][2], (300.0 / 80.0) * total);
+    EXPECT_EQ(d.r_red[1][0], 999);     /* only the target changes */
+}
+
+TEST(RedDivision, TargetMarkNeverJoinsTheSumAndSkyMayCompare)
+{
+    four_curves();
+    d.divide[3] = {1, 0, 1, 0};        /* sky divided by curve 1 */
+    do_division(3);
+    const double mean = 20.0;          /* (10 + 20 + 30) / 3, n = 1 */
+    EXPECT_DOUBLE_EQ(d.r_red[3][0], 5 / 10.0 * mean);
+    EXPECT_DOUBLE_EQ(d.r_red[3][2], 7 / 30.0 * mean);
+}
+
+TEST(RedDivision, ZeroSumLeavesCurveUndividedWithMessage)
+{
+    struct { std::vector<int> row; std::vector<double> comp; } cases[] = {
+        {{0, 0, 1, 1}, {10, 0, 30}},   /* comparison sums to 0 once */
+        {{0, 1, 1, 1}, {10, 20, 30}},  /* no comparison at all */
+    };
+    for (const auto &k : cases) {
+        four_curves();
+        d.divide[0] = k.row;
+        d.r_raw[1] = k.comp;
+        testing::internal::CaptureStderr();
+        do_division(0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("#00"), std::string::npos);
+        EXPECT_EQ(d.r_red[0], (std::vector<double>{100, 200, 300}));
+    }
+}
+
+/* ---- divide: the dialogue ---- */
+
+struct DialogueCase {
+    const char *name;
+    const char *input;
+    int select;
+    int result;
+    std::vector<int> row;               /* d.divide[select] afterwards */
+    std::vector<std::string> bottom;    /* foot-strip texts after the two headers */
+};
+
+TEST(RedDivide, AnswersComplaintsAndRows)
+{
+    const std::string no = "You must type 'y' or 'n' only\n";
+    const std::string q1 = "Wanna include curve#01? (y/n)";
+    const std::string q2 = "Wanna include curve#02? (y/n)";
+    const std::string q3 = "Wanna include curve#03? (y/n)";
+    const DialogueCase cases[] = {
+        {"one line answers in a row", "yyn", 0, 1, {0, 0, 0, 1}, {q1, q2, q3}},
+        {"newline after answer is wrong", "y\ny\nn\n", 0, 1, {0, 0, 0, 1},
+         {q1, q2, no, q2, q3, no, q3}},
+        {"upper case, blank and other letters are wrong", "Yyx ny", 0, 1,
+         {0, 0, 1, 0}, {q1, no, q1, q2, no, q2, no, q2, q3}},
+        {"only sky compares", "nny", 0, 1, {0, 1, 1, 0}, {q1, q2, q3}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        four_curves();
+        bc.select = k.select;
+        feed_stdin(k.input);
+        EXPECT_EQ(divide(), k.result);
+        EXPECT_EQ(d.divide[k.select], k.row);
+        auto texts = screen.texts("bottom");
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[0], "Active curve = # 00\n");
+        EXPECT_EQ(texts[1], kMayDivide00);
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + 2, texts.end()), k.bottom);
+        EXPECT_EQ(d.reducing, 1);
+        EXPECT_EQ(d.r[0], d.r_red[0]);          /* on screen at once */
+        EXPECT_NE(d.r_red[0], d.r_raw[0]);
+    }
+}
+
+TEST(RedDivide, AskedCurvesSkipTheTargetAndDividesWithSkyRemovedFirst)
+{
+    four_curves();
+    bc.select = 2;
+    ASSERT_EQ(add_sky(), 1);
+    feed_stdin("yyn");
+    EXPECT_EQ(divide(), 1);
+    auto texts = screen.texts("bottom");
+    EXPECT_EQ(texts[0], "Active curve = # 02\n");
+    EXPECT_EQ(texts[2], "Wanna include curve#00? (y/n)");
+    EXPECT_EQ(texts[3], "Wanna include curve#01? (y/n)");
+    EXPECT_EQ(texts[4], "Wanna include curve#03? (y/n)");
+    EXPECT_EQ(d.divide[2], (std::vector<int>{0, 0, 0, 1}));
+    EXPECT_EQ(sky_flag, 0);
+    /* every star is sky-free again, the target then divided */
+    EXPECT_EQ(d.r_red[0], d.r_raw[0]);
+    EXPECT_EQ(d.r_red[1], d.r_raw[1]);
+    const double mn = (660.0 / 3) / 2;  /* S = 110, 220, 330 */
+    EXPECT_NEAR(d.r_red[2][2], 50 / 330.0 * mn, 1e-12);
+    EXPECT_EQ(d.r[2], d.r_red[2]);
+}
+
+TEST(RedDivide, RefusalsChangeNothing)
+{
+    struct Case {
+        const char *name;
+        int mode, select;
+        const char *input;
+        std::vector<double> zero_comp;  /* replaces raw curve 1 when set */
+        std::string last;
+    } cases[] = {
+        {"not reduced", RAW, 0, "yyy", {}, "You must switch display to REDUCED mode first"},
+        {"transformed", TRANSFORMED, 0, "yyy", {}, "You must switch display to REDUCED mode first"},
+        {"no selection", REDUCED, -1, "yyy", {}, "You must first select a curve to be divided"},
+        {"end of input at once", REDUCED, 0, "", {}, "Division abandoned: no more input"},
+        {"end of input midway", REDUCED, 0, "y\n", {}, "Division abandoned: no more input"},
+        {"no comparison", REDUCED, 0, "nnn", {}, "No comparison curve chosen: division refused"},
+        {"zero sum", REDUCED, 0, "ynn", {10, 0, 30},
+         "Comparison curves sum to 0 in sample 1: division refused"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        four_curves();
+        ASSERT_EQ(add_sky(), 1);
+        bc.kindofdisplay = k.mode;
+        bc.select = k.select;
+        if (!k.zero_comp.empty())
+            d.r_raw[1] = k.zero_comp;
+        const auto red = d.r_red, shown = d.r;
+        feed_stdin(k.input);
+        EXPECT_EQ(divide(), 0);
+        EXPECT_EQ(screen.last_bottom(), k.last);
+        EXPECT_EQ(d.divide, std::vector<std::vector<int>>(4, std::vector<int>(4, 1)));
+        EXPECT_EQ(d.reducing, 0);
+        EXPECT_EQ(sky_flag, 1);
+        EXPECT_EQ(d.r_red, red);
+        EXPECT_EQ(d.r, shown);
+    }
+}
+
+TEST(RedDivide, SecondDivisionCompounds)
+{
+    four_curves();
+    feed_stdin("ynnynn");
+    ASSERT_EQ(divide(), 1);
+    const double once = d.r_red[0][1];
+    ASSERT_EQ(divide(), 1);
+    /* curve 1 alone: S(1) = 20, M = 20, n = 1, so sample 1 keeps scale 1 */
+    EXPECT_DOUBLE_EQ(once, 200.0);
+    EXPECT_DOUBLE_EQ(d.r_red[0][0], 100.0 * 2 * 2);
+}
+
+/* ---- restore ---- */
+
+TEST(RedRestore, OneOrAllCurves)
+{
+    struct Case {
+        int select;
+        short sky_after;
+        std::vector<bool> restored;
+    } cases[] = {
+        {1, 1, {false, true, false, false}},
+        {-1, 0, {true, true, true, true}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.select);
+        four_curves();
+        d.divide[0] = {0, 0, 1, 1};
+        d.reducing = 1;
+        ASSERT_EQ(add_sky(), 1);
+        for (auto &c : d.r_red)
+            c[0] += 1000;
+        const auto red = d.r_red, shown = d.r;
+        const auto marks = d.divide;
+        bc.select = k.select;
+        EXPECT_EQ(restore_curve(), 1);
+        EXPECT_EQ(d.reducing, 0);
+        EXPECT_EQ(sky_flag, k.sky_after);
+        EXPECT_EQ(d.r, shown);
+        EXPECT_EQ(d.divide, marks);
+        for (int c = 0; c < 4; c++)
+            EXPECT_EQ(d.r_red[c], k.restored[c] ? d.r_raw[c] : red[c]) << c;
+    }
+}
+
+TEST(RedRestore, RefusedOutsideReducedMode)
+{
+    for (int mode : {RAW, TRANSFORMED}) {
+        four_curves();
+        d.reducing = 1;
+        d.r_red[0][0] = 5;
+        bc.kindofdisplay = mode;
+        EXPECT_EQ(restore_curve(), 0);
+        EXPECT_EQ(screen.last_bottom(), "You must be in REDUCE mode");
+        EXPECT_EQ(d.reducing, 1);
+        EXPECT_EQ(d.r_red[0][0], 5);
+    }
+}
+
+}  // namespace
