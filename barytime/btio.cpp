@@ -5,6 +5,7 @@
 
 #include "btio.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -135,10 +136,14 @@ bool read_pairs(std::istream &in, PairStore &store, std::string &message)
 
 void put_fixed(std::string &out, double v, int w, int d)
 {
+    // Exact decimal rounding of the binary value, as printf's %.*f gives.
     char buf[64];
-    int len = -1;
-    if (std::isfinite(v))
-        len = std::snprintf(buf, sizeof buf, "%.*f", d, v);
+    long len = -1;
+    if (std::isfinite(v)) {
+        const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
+        if (r.ec == std::errc())
+            len = r.ptr - buf;
+    }
     if (len < 0 || len > w) {
         out.append(static_cast<std::size_t>(w), '*');
         return;
