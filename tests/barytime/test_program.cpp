@@ -121,3 +121,15 @@ TEST(Program, ManyPairsInOrder)
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out == want) << "output differs";
 }
+
+// A full disk is an error, not a silent success.
+TEST(Program, WriteFailureIsReported)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    const std::string cmd = std::string("printf '2460310.5 1\\n' | '") + BARYTIME_EXE
+                          + "' > /dev/full 2> /dev/null";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+}
