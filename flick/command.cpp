@@ -66,7 +66,9 @@ int new_interval(void)
     int got = std::scanf("%ld", &value);
     if (got == 1) {
         bc.int_time = value;
-    } else if (got == 0) {
+    } else if (got == EOF) {
+        std::clearerr(stdin);   /* a terminal may be read again later */
+    } else {
         /* not a number: drop the line, or it would answer every later
          * question of the terminal */
         int ch;

@@ -113,6 +113,7 @@ int save_data(void)
         too_long = false;
         std::string name;
         if (!read_word(name, maxname)) {
+            std::clearerr(stdin);   /* a terminal may be read again later */
             mesg("No file name read: nothing saved");
             return 0;
         }
