@@ -1,0 +1,367 @@
+/* The view commands: vertical zoom and scroll, paging, horizontal zoom,
+ * show/hide, the cursor and its readout, jumps, resets and selection. */
+#include <gtest/gtest.h>
+
+#include "screen_log.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+/* nc curves of nr samples (time j / 10, value of curve i at sample j =
+ * 100 * i + j), scale 1, magnification 1, shown; a 500x300 window at
+ * magnification 1: xleng 100, dx 10, dyroll 15. */
+void setup(int nc, int nr)
+{
+    reset_records();
+    d.nc = nc;
+    d.nr = nr;
+    d.t.resize(nr);
+    d.freq.resize(nr);
+    for (int j = 0; j < nr; j++) {
+        d.t[j] = j / 10.0;
+        d.freq[j] = 1000.0 + j;
+    }
+    d.r.assign(nc, std::vector<double>(nr));
+    d.del.assign(nc, std::vector<int>(nr, -1));
+    for (int i = 0; i < nc; i++)
+        for (int j = 0; j < nr; j++)
+            d.r[i][j] = 100 * i + j;
+    d.act.assign(nc, 1);
+    d.act_old.assign(nc, 1);
+    d.n.assign(MAXPLOT, XPoint{0, 0});
+    d.o.assign(MAXPLOT, XPoint{0, 0});
+    bc.scale.assign(nc, 1.0);
+    bc.ymag.assign(nc, 1.0);
+    bc.yroll.assign(nc, 0);
+    bc.xmag = 1.0;
+    bc.xmags = 2.0;
+    bc.xmagmx = 64.0;
+    bc.ymags = 2.0;
+    bc.ymagmx = 4294967295.0;
+    bc.select = bc.oselect = -1;
+    screen.width = 500;
+    screen.height = 300;
+    GetBC();
+    screen.clear();
+}
+
+TEST(ViewYroll, FoldsIntoZeroToWindowHeight)
+{
+    struct {
+        std::vector<int> steps;
+        int yroll;
+    } cases[] = {
+        {{-1}, 285},
+        {std::vector<int>(20, 1), 300},     /* wh itself is not folded */
+        {std::vector<int>(21, 1), 15},
+        {{-1, -1, 1}, 285},
+        {std::vector<int>(21, -1), 285},    /* -315 -> -15 -> 285 */
+    };
+    for (const auto &c : cases) {
+        setup(2, 100);
+        for (int e : c.steps)
+            EXPECT_EQ(yroll(0, e), 1);
+        EXPECT_EQ(bc.yroll[0], c.yroll) << c.steps.size();
+        EXPECT_EQ(bc.yroll[1], 0);
+    }
+}
+
+TEST(ViewYroll, AllCurvesWithoutSelectionAndRefusals)
+{
+    setup(3, 100);
+    EXPECT_EQ(yroll(-1, 1), 1);
+    EXPECT_EQ(bc.yroll, (std::vector<int>{15, 15, 15}));
+    EXPECT_EQ(yroll(3, 1), 0);
+    EXPECT_EQ(yroll(0, 0), 0);
+    EXPECT_EQ(yroll(-1, 0), 0);
+    EXPECT_EQ(bc.yroll, (std::vector<int>{15, 15, 15}));
+    EXPECT_TRUE(screen.calls.empty());
+}
+
+TEST(ViewYmag, StepsBoundsAndRefusals)
+{
+    setup(2, 100);
+    for (int k = 0; k < 10; k++)
+        EXPECT_EQ(ymag(0, 1), 1);
+    EXPECT_DOUBLE_EQ(bc.ymag[0], 1024.0);
+    EXPECT_DOUBLE_EQ(bc.ymag[1], 1.0);
+
+    EXPECT_EQ(ymag(-1, -1), 1);
+    EXPECT_DOUBLE_EQ(bc.ymag[0], 512.0);
+    EXPECT_DOUBLE_EQ(bc.ymag[1], 0.5);
+
+    bc.ymag[0] = bc.ymagmx;
+    bc.ymag[1] = 1.0 / bc.ymagmx;
+    EXPECT_EQ(ymag(0, 1), 1);
+    EXPECT_EQ(ymag(1, -1), 1);
+    EXPECT_DOUBLE_EQ(bc.ymag[0], 4294967295.0);
+    EXPECT_DOUBLE_EQ(bc.ymag[1], 1.0 / 4294967295.0);
+
+    EXPECT_EQ(ymag(2, 1), 0);
+    EXPECT_EQ(ymag(0, 0), 0);
+    EXPECT_DOUBLE_EQ(bc.ymag[0], 4294967295.0);
+}
+
+TEST(ViewYmag, RenewsTheReadoutOfTheSelectedCurve)
+{
+    setup(2, 100);
+    bc.select = 1;
+    bc.cursor = 5;
+    ymag(1, 1);
+    EXPECT_EQ(screen.last_bottom(),
+              "Curve# 01 Point# 0005 X = 5.000000e-01 Counts= 1.050000e+02");
+    EXPECT_EQ(screen.count("segment"), 1);
+}
+
+struct PageCase {
+    int xoff, cursor, e;
+    int result, new_xoff, new_cursor;
+};
+
+TEST(ViewPage, StepsRefusalsAndTheCursor)
+{
+    /* 1000 samples, xleng 100, dx 10 */
+    const PageCase cases[] = {
+        {0, 0, 1, 1, 10, 10},
+        {100, 150, -10, 1, 0, 50},
+        {900, 950, 1, 1, 900, 960},     /* 910 + 100 > 1000: the view stays */
+        {880, 900, 1, 1, 890, 910},
+        {900, 950, -1, 1, 890, 940},
+        {950, 960, -1, 1, 950, 950},    /* still past the end: refused, cursor kept in view */
+        {5, 5, -1, 1, 0, 0},            /* stops at sample 0 */
+        {900, 995, 10, 1, 900, 999},    /* never beyond the last sample */
+        {900, 995, 1, 1, 900, 999},
+        {0, 0, 2, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        setup(1, 1000);
+        bc.xoff = c.xoff;
+        bc.cursor = c.cursor;
+        EXPECT_EQ(page(c.e), c.result) << c.xoff << " " << c.e;
+        EXPECT_EQ(bc.xoff, c.new_xoff) << c.xoff << " " << c.e;
+        EXPECT_EQ(bc.cursor, c.new_cursor) << c.xoff << " " << c.e;
+    }
+}
+
+TEST(ViewPage, CursorStaysWithinTheDataWhenTheViewIsEmpty)
+{
+    setup(1, 0);
+    bc.cursor = 0;
+    EXPECT_EQ(page(10), 1);
+    EXPECT_EQ(bc.cursor, 0);
+}
+
+struct XmagCase {
+    double xmag;
+    int xleng, cursor, e;
+    double new_xmag;
+    int new_xleng, new_xoff;
+};
+
+TEST(ViewXmag, ZoomBoundsAndCentring)
+{
+    const XmagCase cases[] = {
+        {1.0, 100, 500, 1, 2.0, 50, 475},
+        {1.0, 100, 500, -1, 0.5, 200, 400},
+        {1.0, 99, 0, 1, 2.0, 49, 0},
+        {64.0, 1, 10, 1, 64.0, 1, 9},          /* (500 div 5) / 64 */
+        {1.0 / 64, 6400, 0, -1, 1.0 / 64, 6400, 0},
+        {1.0, 100, 990, -1, 0.5, 200, 890},    /* may reach past the end */
+    };
+    for (const auto &c : cases) {
+        setup(1, 1000);
+        bc.xmag = c.xmag;
+        bc.xleng = c.xleng;
+        bc.cursor = c.cursor;
+        EXPECT_EQ(xmag(c.e), 1);
+        EXPECT_DOUBLE_EQ(bc.xmag, c.new_xmag) << c.xmag << " " << c.e;
+        EXPECT_EQ(bc.xleng, c.new_xleng) << c.xmag << " " << c.e;
+        EXPECT_EQ(bc.xoff, c.new_xoff) << c.xmag << " " << c.e;
+        EXPECT_EQ(bc.dx, 10);
+    }
+}
+
+TEST(ViewXmag, InThenOutFrom99Gives98AndZeroIsRefused)
+{
+    setup(1, 1000);
+    bc.xleng = 99;
+    xmag(1);
+    xmag(-1);
+    EXPECT_EQ(bc.xleng, 98);
+    EXPECT_DOUBLE_EQ(bc.xmag, 1.0);
+    EXPECT_EQ(xmag(0), 0);
+    EXPECT_EQ(bc.xleng, 98);
+}
+
+struct ResetxCase {
+    int e, result;
+    double new_xmag;
+    int new_xoff, new_xleng, new_dx;
+};
+
+TEST(ViewResetx, BackSpaceVariantsAtMagnificationFour)
+{
+    const ResetxCase cases[] = {
+        {0, 1, 4.0, 0, 99, 19},      /* (500 - 4) / 5 = 99.2 */
+        {1, 1, 1.0, 300, 99, 19},    /* (500 - 1) / 5 = 99.8 */
+        {-1, 1, 1.0, 0, 99, 19},
+        {2, 0, 4.0, 300, 25, 10},    /* refused: nothing changes */
+    };
+    for (const auto &c : cases) {
+        setup(1, 1000);
+        bc.xmag = 4.0;
+        bc.xleng = 25;
+        bc.xoff = 300;
+        EXPECT_EQ(resetx(c.e), c.result);
+        EXPECT_DOUBLE_EQ(bc.xmag, c.new_xmag) << c.e;
+        EXPECT_EQ(bc.xoff, c.new_xoff) << c.e;
+        EXPECT_EQ(bc.xleng, c.new_xleng) << c.e;
+        EXPECT_EQ(bc.dx, c.new_dx) << c.e;
+    }
+}
+
+TEST(ViewResety, OneCurveOrAll)
+{
+    setup(3, 100);
+    bc.yroll = {15, 30, 45};
+    bc.ymag = {2, 4, 8};
+    EXPECT_EQ(resety(1), 1);
+    EXPECT_EQ(bc.yroll, (std::vector<int>{15, 0, 45}));
+    EXPECT_EQ(bc.ymag, (std::vector<double>{2, 1, 8}));
+    EXPECT_EQ(resety(3), 0);
+    EXPECT_EQ(resety(-1), 1);
+    EXPECT_EQ(bc.yroll, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(bc.ymag, (std::vector<double>{1, 1, 1}));
+}
+
+struct ScurCase {
+    int xmax, xleng, xoff, cursor, e;
+    int new_xoff, new_cursor;
+};
+
+TEST(ViewScur, JumpsToStartAndEnd)
+{
+    const ScurCase cases[] = {
+        {1000, 100, 400, 450, 0, 0, 0},
+        {1000, 100, 0, 10, -1, 900, 999},
+        {50, 100, 0, 10, -1, 0, 10},        /* all in view: nothing moves */
+        {100, 100, 0, 10, -1, 0, 10},
+        {1000, 100, 400, 10, 1, 400, 400},  /* other e: cursor kept in view */
+    };
+    for (const auto &c : cases) {
+        setup(1, c.xmax);
+        bc.xmax = c.xmax;
+        bc.xleng = c.xleng;
+        bc.xoff = c.xoff;
+        bc.cursor = c.cursor;
+        EXPECT_EQ(scur(c.e), 1);
+        EXPECT_EQ(bc.xoff, c.new_xoff) << c.xmax << " " << c.e;
+        EXPECT_EQ(bc.cursor, c.new_cursor) << c.xmax << " " << c.e;
+    }
+    EXPECT_TRUE(screen.texts("bottom").empty());
+}
+
+TEST(ViewSupsho, TogglesAndRemembersWhatIsOnTheScreen)
+{
+    setup(3, 100);
+    d.act = {1, 0, 1};
+    d.act_old = d.act;
+    EXPECT_EQ(supsho(-1), 1);
+    EXPECT_EQ(d.act, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(d.act_old, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(supsho(-1), 1);
+    EXPECT_EQ(d.act, (std::vector<int>{1, 0, 1}));
+
+    EXPECT_EQ(supsho(2), 1);
+    EXPECT_EQ(d.act, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(d.act_old[2], 1);
+    EXPECT_EQ(supsho(3), 0);
+    EXPECT_EQ(d.act, (std::vector<int>{1, 0, 0}));
+}
+
+TEST(ViewCursor, MoveShowsTheReadoutAndDrawsTheSegment)
+{
+    setup(2, 1000);
+    bc.select = 1;
+    EXPECT_EQ(move_cursor(5), 0);
+    EXPECT_EQ(bc.cursor, 5);
+    EXPECT_EQ(screen.last_bottom(),
+              "Curve# 01 Point# 0005 X = 5.000000e-01 Counts= 1.050000e+02");
+    EXPECT_EQ(screen.count("segment"), 1);      /* first cursor: nothing to erase */
+    EXPECT_EQ(bc.oselect, 1);
+
+    screen.clear();
+    move_cursor(1);
+    EXPECT_EQ(screen.count("segment"), 2);      /* the new one and the old one */
+
+    bc.kindofdisplay = TRANSFORMED;             /* X is the frequency */
+    move_cursor(0);
+    EXPECT_EQ(screen.last_bottom(),
+              "Curve# 01 Point# 0006 X = 1.006000e+03 Counts= 1.060000e+02");
+
+    d.r[1][6] = std::numeric_limits<double>::infinity();
+    move_cursor(0);
+    EXPECT_EQ(screen.last_bottom(),
+              "Curve# 01 Point# 0006 X = 1.006000e+03 Counts= inf");
+}
+
+struct RefusedMove {
+    int nr, xoff, cursor, select, x;
+};
+
+TEST(ViewCursor, MovesOutsideTheViewOrDataOrWithoutSelectionAreRefused)
+{
+    const RefusedMove cases[] = {
+        {1000, 100, 100, 0, -1},    /* left of the view */
+        {1000, 100, 199, 0, 1},     /* right of the view */
+        {50, 0, 49, 0, 1},          /* past the last sample */
+        {1000, 0, 10, -1, 1},       /* no curve selected */
+    };
+    for (const auto &c : cases) {
+        setup(1, c.nr);
+        bc.xoff = c.xoff;
+        bc.cursor = c.cursor;
+        bc.select = c.select;
+        EXPECT_EQ(move_cursor(c.x), 0);
+        EXPECT_EQ(bc.cursor, c.cursor);
+        EXPECT_TRUE(screen.calls.empty()) << c.cursor << " " << c.x;
+    }
+}
+
+TEST(ViewSelect, SelectingDrawsTheCursorAndErasesThePreviousOne)
+{
+    setup(3, 100);
+    chk_crv_sel(0);
+    EXPECT_EQ(bc.select, 0);
+    EXPECT_EQ(bc.oselect, 0);
+    EXPECT_EQ(screen.last_bottom().rfind("Curve# 00 Point# 0000", 0), 0u);
+
+    screen.clear();
+    chk_crv_sel(2);
+    EXPECT_EQ(bc.select, 2);
+    EXPECT_EQ(bc.oselect, 2);
+    std::vector<std::string> colors = screen.texts("color");
+    EXPECT_EQ(colors, (std::vector<std::string>{"yellow", "white"}));
+}
+
+TEST(ViewSelect, UnknownCurveIsRefusedAndTheDrawnOneComesBack)
+{
+    setup(5, 100);
+    chk_crv_sel(2);             /* cursor of curve 2 on the screen */
+    bc.select = -1;             /* deselected */
+    screen.clear();
+    chk_crv_sel(7);
+    EXPECT_EQ(screen.last_bottom(), "You have only 05 stars in your data");
+    EXPECT_EQ(bc.select, 2);
+    EXPECT_EQ(screen.count("segment"), 0);
+
+    setup(5, 100);              /* nothing drawn yet: none selected */
+    chk_crv_sel(7);
+    EXPECT_EQ(bc.select, -1);
+}
+
+} // namespace
