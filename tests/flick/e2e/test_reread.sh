@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A file that an acquisition program is still writing: with a short
+# re-read interval the viewer reads it again and again and the new samples
+# appear on screen.
+. "$(dirname "$0")/lib.sh"
+
+# the run to play back: target, comparison, sky
+run=$WORK/run.txt
+awk 'BEGIN { for (i = 0; i < 14; i++)
+    printf "%d %d %d %d\n", i, 1000 + 100 * (i % 3), 500, 50 + 20 * (i % 2) }' >"$run"
+live=$WORK/live.txt
+
+# The acquisition has begun: 4 lines at once, then one a second, each in
+# two writes half a second apart (a half-written line is left alone).
+"$FLICK_SRC/examples/acquire.sh" -i 1 -s -f 4 "$run" "$live" &
+acq=$!
+started() { [ -f "$live" ] && [ "$(wc -l <"$live")" -ge 4 ]; }
+wait_until 5 started || fail "the simulator wrote nothing"
+
+xvfb_start
+flick_start -f "$live"
+flick_window >/dev/null
+pad="shift shift shift shift"
+
+area=$(( 500 * 236 ))
+plot_points() {   # lit pixels of the plot area (no strips, no button)
+    shoot "$WORK/shot.ppm"
+    echo $(( area - $(count_colour "$WORK/shot.ppm" 000000 0 30 499 265) ))
+}
+drawn() { [ "$(plot_points)" -gt 0 ]; }
+wait_until 10 drawn || fail "the first load is not drawn"
+before=$(plot_points)
+
+# New interval: 1 second.
+flick_type "1"
+send_keys ctrl+c $pad
+
+wait_until 15 grep -qx "Ntimes = 2" "$WORK/out" || fail "the file is not re-read"
+grep -qx "Ntimes = 1" "$WORK/out" || fail "the first re-read is not numbered 1"
+
+wait "$acq" || fail "the simulator failed"
+cmp -s "$run" "$live" || fail "the simulator did not play the whole run"
+
+# once the whole run has arrived, the view shows it: more points than at
+# load
+grown() { [ "$(plot_points)" -gt "$before" ]; }
+wait_until 15 grown || fail "the new samples do not appear ($before lit pixels at load)"
+after=$(plot_points)
+
+# the re-reads are numbered 1, 2, 3, ... without a gap
+awk '/^Ntimes = / { n++; if ($3 != n) { print "got " $3 " as re-read " n; bad = 1 } }
+     END { exit bad || n < 3 }' "$WORK/out" || fail "re-reads are not numbered in order"
+
+kill -0 "$FLICK_PID" || fail "flick ended"
+echo "ok ($before lit pixels at load, $after with the whole run)"
