@@ -1,0 +1,231 @@
+/* XOR drawing: the order of runs and colours of the quick and the update
+ * draw, erasing hidden curves, the cursor segment and the full refresh. */
+#include <gtest/gtest.h>
+
+#include "screen_log.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+/* nc curves of nr samples (value of curve i at sample j = 10 * i + j),
+ * scale 1, magnification 1, all shown and on the screen as at load; a
+ * 500x300 window. */
+void setup(int nc, int nr)
+{
+    reset_records();
+    d.nc = nc;
+    d.nr = nr;
+    d.t.assign(nr, 0.0);
+    d.freq.assign(nr, 0.0);
+    d.r.assign(nc, std::vector<double>(nr));
+    d.del.assign(nc, std::vector<int>(nr, -1));
+    for (int i = 0; i < nc; i++)
+        for (int j = 0; j < nr; j++)
+            d.r[i][j] = 10 * i + j;
+    d.act.assign(nc, 1);
+    d.act_old.assign(nc, 1);
+    d.n.assign(MAXPLOT, XPoint{0, 0});
+    d.o.assign(MAXPLOT, XPoint{0, 0});
+    bc.scale.assign(nc, 1.0);
+    bc.ymag.assign(nc, 1.0);
+    bc.yroll.assign(nc, 0);
+    bc.xmag = 1.0;
+    bc.a = bc.ao = nc;
+    bc.select = bc.oselect = -1;
+    screen.width = 500;
+    screen.height = 300;
+}
+
+/* The calls as "color:name", "run:<points>" and "segment" in order. */
+std::vector<std::string> trace()
+{
+    std::vector<std::string> out;
+    for (const auto &c : screen.calls) {
+        if (c.what == "color")
+            out.push_back("color:" + c.text);
+        else if (c.what == "run")
+            out.push_back("run:" + std::to_string(c.points.size()));
+        else
+            out.push_back(c.what);
+    }
+    return out;
+}
+
+/* The y of the first point of every run drawn, in order. */
+std::vector<int> run_heads()
+{
+    std::vector<int> out;
+    for (const auto &c : screen.calls)
+        if (c.what == "run" && !c.points.empty())
+            out.push_back(c.points[0].y);
+    return out;
+}
+
+using Trace = std::vector<std::string>;
+
+TEST(DrawQuick, ShownCurvesInOrderThenTheCursorAndTheOldSetFollows)
+{
+    setup(3, 50);
+    d.act[1] = 0;
+    bc.select = 2;
+    bc.cursor = 4;
+    GetBC();
+    ReMap();
+    screen.clear();
+    QDraw();
+    EXPECT_EQ(trace(), (Trace{"color:white", "run:50", "color:yellow", "run:50",
+                              "color:yellow", "segment"}));
+    EXPECT_EQ(run_heads(), (std::vector<int>{300, 300 - 20}));
+    EXPECT_EQ(d.no, 100);
+    EXPECT_EQ(bc.ao, 2);
+    EXPECT_EQ(d.o[99].y, d.n[99].y);
+    EXPECT_EQ(d.nocursor[0].y, 300 - 24 - 1);
+    EXPECT_EQ(d.act_old[1], 1);         /* the quick draw leaves it */
+}
+
+TEST(DrawUpdate, NewSetThenOldSetInEachCurvesColour)
+{
+    setup(2, 50);
+    bc.cnct = 1;
+    XreDraw();
+    bc.yroll[0] = 15;
+    screen.clear();
+    ReDraw();
+    EXPECT_EQ(trace(), (Trace{"color:white", "run:50", "color:green", "run:50",
+                              "color:white", "run:50", "color:green", "run:50"}));
+    EXPECT_EQ(run_heads(), (std::vector<int>{285, 290, 300, 290}));
+    for (const auto &c : screen.calls) {
+        if (c.what == "run") {
+            EXPECT_EQ(c.cnct, 1);
+        }
+    }
+    EXPECT_EQ(d.o[0].y, 285);           /* the new set is now the old one */
+}
+
+TEST(DrawUpdate, HiddenCurveIsOnlyErasedAndShownAgainOnlyDrawn)
+{
+    setup(3, 40);
+    XreDraw();
+    supsho(1);
+    screen.clear();
+    ReDraw();
+    EXPECT_EQ(trace(), (Trace{"color:white", "run:40", "color:yellow", "run:40",
+                              "color:white", "run:40", "color:green", "run:40",
+                              "color:yellow", "run:40"}));
+    EXPECT_EQ(run_heads(), (std::vector<int>{300, 280, 300, 290, 280}));
+    EXPECT_EQ(d.act_old, (std::vector<int>{1, 0, 1}));
+
+    supsho(1);
+    screen.clear();
+    ReDraw();
+    EXPECT_EQ(trace(), (Trace{"color:white", "run:40", "color:green", "run:40",
+                              "color:yellow", "run:40",
+                              "color:white", "run:40", "color:yellow", "run:40"}));
+    EXPECT_EQ(d.act_old, (std::vector<int>{1, 1, 1}));
+}
+
+TEST(DrawUpdate, NoShownCurveStillErasesTheOldRuns)
+{
+    setup(2, 30);
+    XreDraw();
+    supsho(-1);
+    screen.clear();
+    ReDraw();
+    EXPECT_EQ(bc.a, 0);
+    EXPECT_EQ(trace(), (Trace{"color:white", "run:30", "color:green", "run:30"}));
+    EXPECT_EQ(d.no, 0);
+    EXPECT_EQ(bc.ao, 0);
+
+    screen.clear();
+    ReDraw();                           /* nothing on the screen, nothing drawn */
+    EXPECT_TRUE(screen.calls.empty());
+}
+
+struct CursorCase {
+    int select, oselect;
+    Trace calls;
+};
+
+TEST(DrawCursor, UpdateErasesTheOldSegmentInItsOwnColour)
+{
+    const CursorCase cases[] = {
+        {2, 2, {"color:yellow", "segment", "segment"}},
+        {2, 0, {"color:yellow", "segment", "color:white", "segment"}},
+        {1, -1, {"color:green", "segment"}},    /* no old segment on the screen */
+    };
+    for (const auto &c : cases) {
+        setup(3, 50);
+        d.ncursor[0] = XPoint{5, 6};
+        d.ncursor[1] = XPoint{5, -3};
+        d.nocursor[0] = XPoint{9, 9};
+        d.nocursor[1] = XPoint{9, 0};
+        bc.select = c.select;
+        bc.oselect = c.oselect;
+        Cursor_Draw();
+        EXPECT_EQ(trace(), c.calls) << c.select << " " << c.oselect;
+        EXPECT_EQ(screen.calls[1].points[0].x, 5);
+        if (c.calls.size() > 2) {
+            EXPECT_EQ(screen.calls.back().points[0].x, 9);
+        }
+        EXPECT_EQ(d.nocursor[0].x, 5);
+        EXPECT_EQ(d.nocursor[1].y, -3);
+    }
+}
+
+TEST(DrawCursor, QuickDrawUsesTheSelectedColourAndKeepsTheSegment)
+{
+    setup(3, 50);
+    d.ncursor[0] = XPoint{7, 8};
+    d.ncursor[1] = XPoint{7, -1};
+    bc.select = 1;
+    Cursor_QDraw();
+    EXPECT_EQ(trace(), (Trace{"color:green", "segment"}));
+    EXPECT_EQ(d.nocursor[0].x, 7);
+    EXPECT_EQ(d.nocursor[1].y, -1);
+}
+
+struct RefreshCase {
+    int select, oselect;
+    int after;
+};
+
+TEST(DrawRefresh, ClearsRedrawsFromTheStartAndEndsTheSelection)
+{
+    const RefreshCase cases[] = {
+        {0, 0, -1},     /* a cursor on the screen: the selection ends */
+        {1, 0, -1},
+        {1, -1, 1},     /* no cursor drawn yet: the selection stays */
+        {-1, -1, -1},
+    };
+    for (const auto &c : cases) {
+        setup(2, 500);
+        GetBC();
+        bc.xoff = 200;
+        bc.cursor = 10;
+        bc.select = c.select;
+        bc.oselect = c.oselect;
+        screen.clear();
+        Refresh_Screen();
+        ASSERT_FALSE(screen.calls.empty());
+        EXPECT_EQ(screen.calls[0].what, "clear");
+        EXPECT_EQ(screen.count("clear"), 1);
+        EXPECT_EQ(bc.xoff, 0);
+        EXPECT_EQ(bc.select, c.after) << c.select << " " << c.oselect;
+        /* quick draw: 2 runs; update: 2 new and 2 old runs */
+        EXPECT_EQ(screen.count("run"), 6);
+        EXPECT_EQ(screen.count("segment"), c.select >= 0 ? (c.oselect >= 0 ? 3 : 2) : 0);
+    }
+}
+
+TEST(DrawRefresh, ExposureDrawsOnlyTheNewSet)
+{
+    setup(2, 500);
+    DDraw();
+    EXPECT_EQ(trace(), (Trace{"color:white", "run:100", "color:green", "run:100"}));
+    EXPECT_EQ(bc.xleng, 100);
+    EXPECT_EQ(d.no, 200);
+}
+
+} // namespace
