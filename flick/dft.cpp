@@ -131,7 +131,10 @@ inline __attribute__((always_inline)) void vsincos(const vd &a, vd &s, vd &c)
  * the direct sum; each following frequency turns the phase by the
  * sample's step (cd, sd).
  */
+#if defined(__x86_64__) && defined(__GNUC__)
+/* one build for each width of vector unit, chosen when the program loads */
 __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#endif
 void ft_block(const Kept &kp, double fc, int nb, double *amp)
 {
     vd accc[FBLOCK], accs[FBLOCK];
