@@ -222,6 +222,18 @@ TEST_F(Command, EachCodeRunsItsCommand)
         {"control f in raw mode", 0x40066, none, 0, [](auto &o) {
              EXPECT_EQ(o, "DFT done 0\n");
          }},
+        {"control f in transformed mode", 0x40066, [] { bc.kindofdisplay = TRANSFORMED; }, 1,
+         [](auto &o) {
+             EXPECT_GE(o.size(), 11u);
+             EXPECT_EQ(o.substr(o.size() - 11), "DFT done 1\n");
+             EXPECT_EQ(d.transforming, 1);
+         }},
+        {"control d in reduced mode", 0x40064,
+         [] { bc.kindofdisplay = REDUCED; feed_stdin("yn"); }, 1, [](auto &) {
+             /* curve 1 over curve 0: 2000 * 1099.5 / 1000 */
+             EXPECT_DOUBLE_EQ(d.r[1][0], 2199.0);
+             EXPECT_EQ(d.reducing, 1);
+         }},
         {"control r", 0x40072, [] { d.r_red[0][0] = -5.0; }, 1, [](auto &) {
              EXPECT_EQ(bc.kindofdisplay, REDUCED);
              EXPECT_EQ(d.r[0][0], -5.0);
