@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Division of a target by comparison curves, answered on the terminal, and
 # the divided curve saved to a file.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 # target, two comparison stars, sky; the comparisons vary so that the
 # division is visible in every sample

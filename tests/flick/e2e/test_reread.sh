@@ -2,7 +2,7 @@
 # A file that an acquisition program is still writing: with a short
 # re-read interval the viewer reads it again and again and the new samples
 # appear on screen.
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 # the run to play back: target, comparison, sky
 run=$WORK/run.txt
