@@ -25,6 +25,12 @@ check_eq "$(placement)" "400 250 60 70" "geometry resource"
 check_eq "$(placement -geometry 320x240+40+50)" "320 240 40 50" \
     "-geometry over the resource"
 
+# Resources from the file named by XENVIRONMENT (no server database).
+xprop -root -remove RESOURCE_MANAGER
+printf "flick.geometry: 350x220+30+40\n" >"$WORK/Xresources"
+check_eq "$(XENVIRONMENT=$WORK/Xresources placement)" "350 220 30 40" \
+    "XENVIRONMENT resource"
+
 # Background resource: the window is cleared to it.
 set_resources "flick.background: blue"
 flick_start -f "$WORK/run.dat"
