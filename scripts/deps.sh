@@ -4,7 +4,7 @@
 set -euo pipefail
 
 pkgs=(g++ gfortran cmake make libx11-dev libgtest-dev googletest
-      xvfb xdotool x11-apps x11-utils xfonts-base netpbm)
+      xvfb xdotool x11-apps x11-utils x11-xserver-utils xfonts-base netpbm)
 
 missing=()
 for p in "${pkgs[@]}"; do
