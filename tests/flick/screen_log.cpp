@@ -39,6 +39,40 @@ void reset_records(void)
     screen = ScreenLog{};
 }
 
+void make_records(int nc, int nr)
+{
+    reset_records();
+    d.nc = nc;
+    d.nr = nr;
+    d.t.assign(nr, 0.0);
+    d.freq.assign(nr, 0.0);
+    d.r.assign(nc, std::vector<double>(nr, 0.0));
+    d.r_raw = d.r;
+    d.r_red = d.r;
+    d.r_ft = d.r;
+    d.del.assign(nc, std::vector<int>(nr, -1));
+    d.divide.assign(nc, std::vector<int>(nc, 1));
+    d.transform.assign(nc, 1);
+    d.act.assign(nc, 1);
+    d.act_old.assign(nc, 1);
+    d.n.assign(MAXPLOT, XPoint{0, 0});
+    d.o.assign(MAXPLOT, XPoint{0, 0});
+    bc.scale.assign(nc, 1.0);
+    bc.ymag.assign(nc, 1.0);
+    bc.yroll.assign(nc, 0);
+    bc.xmag = 1.0;
+    bc.xmags = 2.0;
+    bc.xmagmx = 64.0;
+    bc.ymags = 2.0;
+    bc.ymagmx = 4294967295.0;
+    bc.xmax = nr;
+    bc.a = bc.ao = nc;
+    bc.select = bc.oselect = -1;
+    bc.freeze = 1;
+    screen.width = 500;
+    screen.height = 300;
+}
+
 void write_bottom(const char *string)
 {
     screen.calls.push_back({"bottom", string, {}, 0});

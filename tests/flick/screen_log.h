@@ -40,4 +40,12 @@ extern ScreenLog screen;
  * at process start with the colour table filled. */
 void reset_records(void);
 
+/* reset_records(), then the records as a load of nc curves of nr samples
+ * leaves them, every value 0: each sample present (del -1), each curve
+ * shown, undivided, with no spectrum yet, scale 1, magnification 1 and no
+ * offset; the point buffers at MAXPLOT; the view of a load (xmag 1, its
+ * zoom steps and bounds, xmax nr, nothing selected, following re-reads)
+ * and a 500x300 window.  A test fills in its own values on top. */
+void make_records(int nc, int nr);
+
 #endif

@@ -14,28 +14,10 @@ namespace {
  * 500x300 window. */
 void setup(int nc, int nr)
 {
-    reset_records();
-    d.nc = nc;
-    d.nr = nr;
-    d.t.assign(nr, 0.0);
-    d.freq.assign(nr, 0.0);
-    d.r.assign(nc, std::vector<double>(nr));
-    d.del.assign(nc, std::vector<int>(nr, -1));
+    make_records(nc, nr);
     for (int i = 0; i < nc; i++)
         for (int j = 0; j < nr; j++)
             d.r[i][j] = 10 * i + j;
-    d.act.assign(nc, 1);
-    d.act_old.assign(nc, 1);
-    d.n.assign(MAXPLOT, XPoint{0, 0});
-    d.o.assign(MAXPLOT, XPoint{0, 0});
-    bc.scale.assign(nc, 1.0);
-    bc.ymag.assign(nc, 1.0);
-    bc.yroll.assign(nc, 0);
-    bc.xmag = 1.0;
-    bc.a = bc.ao = nc;
-    bc.select = bc.oselect = -1;
-    screen.width = 500;
-    screen.height = 300;
 }
 
 /* The calls as "color:name", "run:<points>" and "segment" in order. */

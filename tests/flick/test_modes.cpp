@@ -10,9 +10,7 @@ namespace {
  * that a copy shows where it came from. */
 void three_versions()
 {
-    reset_records();
-    d.nc = 2;
-    d.nr = 3;
+    make_records(2, 3);
     d.t = {1.0, 2.0, 3.0};
     d.r_raw = {{1, 2, 3}, {4, 5, 6}};
     d.r_red = {{10, 20, 30}, {40, 50, 60}};

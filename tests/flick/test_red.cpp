@@ -14,9 +14,7 @@ namespace {
 /* Four curves (three stars and the sky), three samples. */
 void four_curves()
 {
-    reset_records();
-    d.nc = 4;
-    d.nr = 3;
+    make_records(4, 3);
     d.t = {0.0, 10.0, 20.0};
     d.r_raw = {
         {100, 200, 300},    /* target */
@@ -27,9 +25,6 @@ void four_curves()
     d.r_red = d.r_raw;
     d.r_ft = d.r_raw;
     d.r = d.r_raw;
-    d.del.assign(4, std::vector<int>(3, -1));
-    d.divide.assign(4, std::vector<int>(4, 1));
-    d.act.assign(4, 1);
     bc.kindofdisplay = REDUCED;
     bc.select = 0;
 }

@@ -17,23 +17,14 @@ namespace {
 /* A store of nc curves and nr samples; curve j holds values[i] + 100 j. */
 void make_store(int nc, const std::vector<double> &values)
 {
-    reset_records();
-    d.nc = nc;
-    d.nr = static_cast<int>(values.size());
-    d.t.resize(d.nr);
-    d.freq.resize(d.nr);
+    make_records(nc, static_cast<int>(values.size()));
     for (int i = 0; i < d.nr; i++) {
         d.t[i] = 1000.0 + i;
         d.freq[i] = 0.5 * i;
     }
-    d.r.assign(nc, std::vector<double>(d.nr));
-    d.del.assign(nc, std::vector<int>(d.nr, -1));
     for (int j = 0; j < nc; j++)
         for (int i = 0; i < d.nr; i++)
             d.r[j][i] = values[i] + 100.0 * j;
-    bc.freeze = 1;
-    bc.select = -1;
-    bc.oselect = -1;
 }
 
 std::vector<double> ramp(int n)

@@ -15,35 +15,14 @@ namespace {
  * magnification 1: xleng 100, dx 10, dyroll 15. */
 void setup(int nc, int nr)
 {
-    reset_records();
-    d.nc = nc;
-    d.nr = nr;
-    d.t.resize(nr);
-    d.freq.resize(nr);
+    make_records(nc, nr);
     for (int j = 0; j < nr; j++) {
         d.t[j] = j / 10.0;
         d.freq[j] = 1000.0 + j;
     }
-    d.r.assign(nc, std::vector<double>(nr));
-    d.del.assign(nc, std::vector<int>(nr, -1));
     for (int i = 0; i < nc; i++)
         for (int j = 0; j < nr; j++)
             d.r[i][j] = 100 * i + j;
-    d.act.assign(nc, 1);
-    d.act_old.assign(nc, 1);
-    d.n.assign(MAXPLOT, XPoint{0, 0});
-    d.o.assign(MAXPLOT, XPoint{0, 0});
-    bc.scale.assign(nc, 1.0);
-    bc.ymag.assign(nc, 1.0);
-    bc.yroll.assign(nc, 0);
-    bc.xmag = 1.0;
-    bc.xmags = 2.0;
-    bc.xmagmx = 64.0;
-    bc.ymags = 2.0;
-    bc.ymagmx = 4294967295.0;
-    bc.select = bc.oselect = -1;
-    screen.width = 500;
-    screen.height = 300;
     GetBC();
     screen.clear();
 }
