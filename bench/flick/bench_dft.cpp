@@ -10,13 +10,14 @@
 // separated by day gaps, with short gaps inside the nights, a relative
 // signal of three pulsation periods plus noise about a mean count, and a
 // few deleted samples.  It computes the spectrum twice in the same run:
-// with the direct per-pair sum written out below exactly as the viewer's
-// algorithm states it (one cos and one sin per sample and frequency), and
-// with the viewer's own dft().  It prints the time of each, their ratio,
-// the largest amplitude difference relative to the largest amplitude, and
-// whether the two frequency grids agree.  With 50000 samples the direct
-// sum takes about 40 seconds on an 8-core machine.
+// with the direct per-pair sum of tests/flick/dft_literal.h, written out
+// exactly as the viewer's algorithm states it (one cos and one sin per
+// sample and frequency), and with the viewer's own dft().  It prints the
+// time of each, their ratio, the largest amplitude difference relative to
+// the largest amplitude, and whether the two frequency grids agree.  With
+// 50000 samples the direct sum takes about 40 seconds on an 8-core machine.
 
+#include "dft_literal.h"
 #include "flick.h"
 
 #include <algorithm>
@@ -29,44 +30,6 @@
 #include <vector>
 
 namespace {
-
-// The spectrum by the direct sum, step by step: rebase and mean of every
-// sample, normalisation, grid accumulated by addition, sums over the
-// samples not deleted, amplitudes in ppm stored once all are formed.
-void literal_dft(double *t, double *y, int npts, const int *del, double *freq)
-{
-    std::vector<double> work(npts);
-    double t0 = t[0], sum = 0.0;
-    for (int i = 0; i < npts; i++) {
-        sum = sum + y[i];
-        t[i] = t[i] - t0;
-    }
-    double m = sum / npts;
-    for (int i = 0; i < npts; i++)
-        y[i] = y[i] / m - 1.0;
-    double T = t[npts - 1] - t[0];
-    double f_step = (1.0 / T) * 0.5;
-    double f = f_step;
-    for (int k = 0; k < npts; k++) {
-        freq[k] = f;
-        double C = 0.0, S = 0.0;
-        int n = 0;
-        for (int i = 0; i < npts; i++) {
-            if (del[i] < 0) {
-                double a = (f * 6.283185307) * t[i];
-                C = C + std::cos(a) * y[i];
-                S = S + std::sin(a) * y[i];
-                n++;
-            }
-        }
-        C = C / n;
-        S = S / n;
-        work[k] = 2 * std::sqrt(C * C + S * S);
-        f = f + f_step;
-    }
-    for (int k = 0; k < npts; k++)
-        y[k] = work[k] * 1000000.0;
-}
 
 struct Curve {
     std::vector<double> t, y;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dft_literal.h"
 #include "screen_log.h"
 
 namespace {
@@ -15,44 +16,12 @@ namespace {
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-/* The spectrum by the direct sum, one cos and one sin per pair, exactly as
- * the algorithm states it; marks from d.del[bc.select]. */
+/* The direct sum over whole vectors; marks from d.del[bc.select]. */
 void literal_dft(std::vector<double> &t, std::vector<double> &y, std::vector<double> &freq)
 {
     const int npts = (int)t.size();
-    const std::vector<int> &del = d.del[bc.select];
-    std::vector<double> work(npts);
-    double t0 = t[0], sum = 0.0;
-    for (int i = 0; i < npts; i++) {
-        sum = sum + y[i];
-        t[i] = t[i] - t0;
-    }
-    double m = sum / npts;
-    for (int i = 0; i < npts; i++)
-        y[i] = y[i] / m - 1.0;
-    double T = t[npts - 1] - t[0];
-    double f_step = (1.0 / T) * 0.5;
-    double f = f_step;
     freq.assign(npts, 0.0);
-    for (int k = 0; k < npts; k++) {
-        freq[k] = f;
-        double C = 0.0, S = 0.0;
-        int n = 0;
-        for (int i = 0; i < npts; i++) {
-            if (del[i] < 0) {
-                double a = (f * 6.283185307) * t[i];
-                C = C + std::cos(a) * y[i];
-                S = S + std::sin(a) * y[i];
-                n++;
-            }
-        }
-        C = C / n;
-        S = S / n;
-        work[k] = 2 * std::sqrt(C * C + S * S);
-        f = f + f_step;
-    }
-    for (int k = 0; k < npts; k++)
-        y[k] = work[k] * 1000000.0;
+    ::literal_dft(t.data(), y.data(), npts, d.del[bc.select].data(), freq.data());
 }
 
 /* Records holding the given curves over the times t; every array has room
