@@ -27,7 +27,7 @@ program fortran_call
   vac = -1.0d0
   n = 0
   call astlvc(air, vac, n)
-  if (any(vac /= -1.0d0)) nbad = nbad + 1
+  if (any(abs(vac + 1.0d0) > 0.0d0)) nbad = nbad + 1
 
   if (nbad /= 0) then
     print '(a, i0)', 'failed checks: ', nbad
