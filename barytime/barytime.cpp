@@ -3,8 +3,9 @@
 // Reads pairs (time as Julian Date, value) from standard input until its
 // end, then writes for each pair, in input order, the corrected time and
 // the unchanged value as "(F15.7,1X,F15.6)".  Arguments are ignored.
-// A token that is not a number: one line on standard error, nothing on
-// standard output, exit status 1.
+// A token that is not a number, or a failure to read or write: one line
+// on standard error and exit status 1 (nothing on standard output when
+// the input is at fault).
 
 #include "btcorr.h"
 #include "btio.h"

@@ -129,6 +129,11 @@ bool read_pairs(std::istream &in, PairStore &store, std::string &message)
             }
         }
     }
+    // A failed read is not the end of the input: the pairs would be cut short.
+    if (in.bad()) {
+        message = "barytime: error reading standard input";
+        return false;
+    }
     if (!tok.empty() && !finish())
         return false;
     return true;

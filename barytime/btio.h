@@ -33,7 +33,8 @@ bool parse_number(const std::string &tok, double &v);
 // Reads numbers separated by blanks, tabs, commas and line ends until
 // the end of the stream, and stores them two by two; a lone number at
 // the end is dropped.  On a token that is not a number returns false
-// with a one-line message (no line end) naming the token and its line.
+// with a one-line message (no line end) naming the token and its line;
+// likewise, with another message, when the stream fails to read.
 bool read_pairs(std::istream &in, PairStore &store, std::string &message);
 
 // Appends v as a Fortran Fw.d field: right-aligned in w columns with d

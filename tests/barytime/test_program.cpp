@@ -122,6 +122,25 @@ TEST(Program, ManyPairsInOrder)
     EXPECT_TRUE(r.out == want) << "output differs";
 }
 
+// An input that cannot be read is an error, not an empty run.
+TEST(Program, ReadFailureIsReported)
+{
+    char dir[] = "/tmp/barytime-test-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string d = dir;
+    // A directory on standard input fails at the first read.
+    const std::string cmd = std::string("'") + BARYTIME_EXE + "' < " + d + " > " + d + "/out 2> " + d + "/err";
+    const int rc = std::system(cmd.c_str());
+    const std::string out = slurp(d + "/out"), err = slurp(d + "/err");
+    std::remove((d + "/out").c_str());
+    std::remove((d + "/err").c_str());
+    rmdir(dir);
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "barytime: error reading standard input\n");
+}
+
 // A full disk is an error, not a silent success.
 TEST(Program, WriteFailureIsReported)
 {
