@@ -122,6 +122,15 @@ TEST(Barcor, OfDateOnlyYAndZAreRotated)
         const double beta = static_cast<double>(8.978749e-02f) * std::sin(b.orbel1[2]);
         const double hx = b.coslon * (b.radell * b.radpert) - b.cosmlon * (b.embdist * std::cos(beta));
         EXPECT_EQ(s.ph[0], hx);
+        // The barycentric x: the Sun's offset from the giant planets.
+        const float ccpam[4] = {4.960906e-03f, 2.727436e-03f, 8.392311e-04f, 1.556861e-03f};
+        double bx = b.emfac * hx;
+        for (int k = 0; k < 4; ++k) {
+            const double lat = b.orbel2[k + 13] * std::sin(b.orbel1[k + 3] - b.orbel2[k + 5]);
+            const double dist = ccpam[k] * (1.0 - b.orbel2[k + 9] * std::cos(b.orbel1[k + 3] - b.orbel2[k + 1]));
+            bx -= b.cosplon[k] * (std::cos(lat) * dist);
+        }
+        EXPECT_EQ(s.pb[0], bx);
         // Turned back, the heliocentric z is the Moon's small offset.
         const double hz = -b.sinobl * s.ph[1] + b.cosobl * s.ph[2];
         EXPECT_NEAR(hz, -(std::sin(beta) * b.embdist), 1e-16);
