@@ -122,3 +122,33 @@ TEST(Galactic, RoundTripOverGrid)
         }
     }
 }
+
+// Where neither wrap comes in (1950.0, right ascension below 12 h so that no
+// day is added, galactic longitude below 303 degrees so that no turn is
+// added) what is left is one small turn about the celestial pole, from the
+// rounded galactic position of the equatorial origin: the declination comes
+// back exactly and the right ascension is off by the same amount everywhere.
+TEST(Galactic, RoundTripWithoutWrapIsOneTurnAboutThePole)
+{
+    bool first = true;
+    double offset = 0.0;  // degrees of right ascension
+    int used = 0;
+    for (double ra = 0.75; ra < 11.5; ra += 0.75) {
+        for (double dec = -88.0; dec <= 88.0; dec += 8.0) {
+            const Galactic g = to_galactic(ra, dec, 1950.0);
+            if (g.l >= 300.0)
+                continue;
+            const Equatorial e = to_equatorial(g.l, g.b, 1950.0);
+            EXPECT_NEAR(e.dec, dec, 1e-9) << ra << " " << dec;
+            const double d = (e.ra - ra) * 15.0;
+            if (first) {
+                offset = d;
+                first = false;
+            }
+            EXPECT_NEAR(d, offset, 1e-9) << ra << " " << dec;
+            ++used;
+        }
+    }
+    EXPECT_GT(used, 100);
+    EXPECT_LT(std::fabs(offset), 1e-5);
+}
