@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -90,6 +91,28 @@ TEST(Barvel1, SmallEpochMeansEquinoxOfDate)
         }
         for (int i = 0; i < 9; ++i)
             EXPECT_EQ(barxyz.precmat[i], kept[i]);
+    }
+}
+
+// The epoch is truncated toward zero; epochs beyond 32 bits, and NaN,
+// still ask for a precession instead of overflowing the conversion.
+TEST(Barvel1, EpochFlagIsTheTruncatedEpoch)
+{
+    const struct {
+        double epoch;
+        std::int32_t flag;
+    } cases[] = {
+        {1950.7, 1950},           {-1950.7, -1950},       {1.0, 1},
+        {-1.0, -1},               {2147483647.9, INT32_MAX}, {1e10, INT32_MAX},
+        {-1e10, INT32_MIN},       {HUGE_VAL, INT32_MAX},  {-HUGE_VAL, INT32_MIN},
+        {NAN, INT32_MAX},
+    };
+    const double jd = 2451545.0;
+    const double eps0 = at(jd, 0.0).eps;
+    for (const auto &c : cases) {
+        const State s = at(jd, c.epoch);
+        EXPECT_EQ(barxyz.eqflag, c.flag) << c.epoch;
+        EXPECT_EQ(s.eps, eps0) << c.epoch;
     }
 }
 
