@@ -126,6 +126,47 @@ TEST(RedDivision, MeanOverCountOverSampleSumOfRawComparisons)
     EXPECT_EQ(d.r_red[1][0], 999);     /* only the target changes */
 }
 
+/* Counts with decimals make the order of the sums show in the last bits:
+ * S(i) adds the comparisons in increasing curve number, and the total adds
+ * every comparison count of sample 0, then of sample 1, ... (not the S(i),
+ * nor curve by curve). */
+TEST(RedDivision, OrderOfTheSumsIsKeptToTheLastBit)
+{
+    four_curves();
+    d.divide[0] = {0, 0, 0, 0};        /* curves 1, 2 and the sky compare */
+    d.r_raw[1] = {167.6, 76.6, 161.1};
+    d.r_raw[2] = {7.3, 127.7, 163.3};
+    d.r_raw[3] = {192.1, 65, 107.4};
+    d.r_red[0] = {100.3, 200.7, 300.1};
+    const std::vector<double> target = d.r_red[0];
+    do_division(0);
+
+    double total = 0.0, total_of_sums = 0.0;
+    std::vector<double> want(3), want_other(3);
+    for (int i = 0; i < 3; i++) {
+        double s = 0.0, s_reversed = 0.0;
+        for (int j = 1; j <= 3; j++) {
+            s += d.r_raw[j][i];
+            total += d.r_raw[j][i];
+        }
+        for (int j = 3; j >= 1; j--)
+            s_reversed += d.r_raw[j][i];
+        total_of_sums += s;
+        want[i] = target[i] / s;
+        want_other[i] = target[i] / s_reversed;
+    }
+    total /= 3;
+    total /= 3;
+    total_of_sums /= 3;
+    total_of_sums /= 3;
+    for (int i = 0; i < 3; i++) {
+        want[i] = want[i] * total;
+        want_other[i] = want_other[i] * total_of_sums;
+    }
+    ASSERT_NE(want, want_other);        /* the data tells the orders apart */
+    EXPECT_EQ(d.r_red[0], want);
+}
+
 TEST(RedDivision, TargetMarkNeverJoinsTheSumAndSkyMayCompare)
 {
     four_curves();
