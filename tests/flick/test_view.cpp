@@ -164,6 +164,24 @@ TEST(ViewXmag, ZoomBoundsAndCentring)
     }
 }
 
+/* At a bound the view length comes from the width divided by 5 in whole
+ * pixels: 503 div 5 = 100, so 100 * 64 = 6400 (not 100.6 * 64 = 6438) and
+ * 100 / 64 = 1. */
+TEST(ViewXmag, BoundsUseTheWidthInWholeFifths)
+{
+    struct { double xmag; int e; int xleng; } cases[] = {
+        {1.0 / 64, -1, 6400},
+        {64.0, 1, 1},
+    };
+    for (const auto &c : cases) {
+        setup(1, 1000);
+        bc.ww = 503;
+        bc.xmag = c.xmag;
+        EXPECT_EQ(xmag(c.e), 1);
+        EXPECT_EQ(bc.xleng, c.xleng) << c.xmag;
+    }
+}
+
 TEST(ViewXmag, InThenOutFrom99Gives98AndZeroIsRefused)
 {
     setup(1, 1000);
