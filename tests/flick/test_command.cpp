@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
