@@ -52,4 +52,43 @@ awk '/^Ntimes = / { n++; if ($3 != n) { print "got " $3 " as re-read " n; bad = 
      END { exit bad || n < 3 }' "$WORK/out" || fail "re-reads are not numbered in order"
 
 kill -0 "$FLICK_PID" || fail "flick ended"
+
+# The view follows the newest samples: 150 samples in a 100-sample view,
+# every tenth one lit.  Three more samples arrive; at the next re-read the
+# view starts at sample 3 (its offset 0 plus the growth), so the lit
+# columns move from x = 0, 50, 100 ... to x = 35, 85, 135 ...
+kill "$FLICK_PID" 2>/dev/null
+wait "$FLICK_PID" 2>/dev/null
+FLICK_PID=""
+exec {STDIN_FD}>&-
+follow=$WORK/follow.txt
+awk 'BEGIN { for (j = 0; j < 150; j++) printf "%d %d\n", j, j % 10 ? 0 : 1000 }' >"$follow"
+flick_start -f "$follow"
+flick_window >/dev/null
+rereads_past() { [ "$(grep -c "^Ntimes" "$WORK/out")" -ge "$1" ]; }
+lit() {   # succeeds when column $1 of the plot area holds a drawn pixel
+    [ -n "$(column_colours "$WORK/follow.ppm" "$1" 30 265)" ]
+}
+at_start() { shoot "$WORK/follow.ppm"; lit 50 && lit 100 && ! lit 85; }
+wait_until 10 at_start || fail "follow: the first view does not start at sample 0"
+awk 'BEGIN { for (j = 150; j < 153; j++) printf "%d %d\n", j, j % 10 ? 0 : 1000 }' >>"$follow"
+flick_type "1"
+send_keys ctrl+c $pad
+moved() { shoot "$WORK/follow.ppm"; lit 35 && lit 85 && lit 135 && ! lit 50 && ! lit 100; }
+wait_until 15 moved || fail "follow: the view did not move by the 3 new samples"
+# later re-reads without growth keep the view where it is
+n=$(grep -c "^Ntimes" "$WORK/out")
+wait_until 10 rereads_past $((n + 2)) || fail "follow: no further re-reads"
+moved || fail "follow: the view moved although the file did not grow"
+
+# Frozen view (Tab): re-reads take the new samples in but do not redraw.
+# Two re-reads after the key, it has surely been handled.
+n=$(grep -c "^Ntimes" "$WORK/out")
+send_keys Tab $pad
+wait_until 10 rereads_past $((n + 2)) || fail "frozen: no re-read after the key"
+awk 'BEGIN { for (j = 153; j < 158; j++) printf "%d %d\n", j, j % 10 ? 0 : 1000 }' >>"$follow"
+n=$(grep -c "^Ntimes" "$WORK/out")
+wait_until 10 rereads_past $((n + 2)) || fail "frozen: no further re-reads"
+moved || fail "frozen: the view changed at a re-read"
+echo "ok: the view follows the growth, and stays when frozen"
 echo "ok ($before lit pixels at load, $after with the whole run)"
