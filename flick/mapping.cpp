@@ -27,8 +27,8 @@ short coord(std::uint32_t v)
 }
 
 /* Height m of value v of curve i above row bc.wh, in 0..wh-1.  Returns
- * false for a value that cannot be placed (not finite, or too large once
- * scaled): such a value is drawn on the top row. */
+ * false when the scaled value is not finite (nan or inf in the file, or an
+ * overflow of v / scale * ymag): such a value is drawn on the top row. */
 bool height(int i, double v, std::uint32_t &m)
 {
     double s = bc.scale[i];
