@@ -29,7 +29,6 @@ constexpr int MAXPTS = 50000;
 constexpr int MAXCRV = 20;
 constexpr int MAXPLOT = 30000;
 constexpr int MSGLEN = 132;    /* message buffers */
-constexpr int LINEBUF = 500;   /* line buffer of the reader */
 
 /* Display modes (bc.kindofdisplay). */
 constexpr int RAW = 0;
