@@ -4,7 +4,14 @@
 set -euo pipefail
 
 pkgs=(g++ gfortran cmake make libx11-dev libgtest-dev googletest
-      xvfb xdotool x11-apps x11-utils x11-xserver-utils xfonts-base netpbm)
+      xvfb xdotool x11-apps x11-utils x11-xserver-utils xfonts-base netpbm
+      # numerical and file libraries
+      liberfa-dev libfftw3-dev libcfitsio-dev libcairo2-dev libeigen3-dev
+      # fuzz harnesses (libFuzzer)
+      clang libclang-rt-14-dev
+      # the Python module, its tests and the survey example
+      pybind11-dev python3-dev python3-numpy python3-pytest python3-setuptools
+      python3-dask python3-distributed python3-pandas)
 
 missing=()
 for p in "${pkgs[@]}"; do
