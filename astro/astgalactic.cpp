@@ -12,16 +12,16 @@
 // two differ visibly (latitude may exceed 90 by about 1e-6 degree).
 #include <cmath>
 
+#include "astconst.h"
 #include "astro.h"
 
 namespace {
 
-const double K = 57.295780181884766;          // degrees per radian (float)
-const double TWOPI_F = 6.2831854820251465;    // 2 pi (float)
+using namespace astconst;
+
 const double POLE_RA = 192.25;                // RA of galactic pole, degrees
 const double POLE_DEC = 0.47822021504644624;  // 27.4 degrees
 const double NCP_LON = 2.1467549799530254;    // 123 degrees
-const double EQUINOX_1950 = 1950.0;
 
 // Work values live in module storage: the routine is not reentrant.
 double rar, decr, da, del, x, y, z, xr, zr, r, l, b;

@@ -10,12 +10,12 @@
 // frame of 1950.0; the host routine astprs_ then precesses it to equinox.
 #include <cmath>
 
+#include "astconst.h"
 #include "astro.h"
 
 namespace {
 
-const double K = 57.295780181884766;  // degrees per radian (float)
-const double EQUINOX_1950 = 1950.0;
+using namespace astconst;
 
 // The equatorial frame of 1950.0 seen from the galactic one: galactic
 // coordinates of RA 0, Dec 0 (origin) and of the north celestial pole.

@@ -6,11 +6,12 @@
 // Returned: vel       component along the line of sight, unit of speed
 #include <cmath>
 
+#include "astconst.h"
 #include "astro.h"
 
 namespace {
 
-const double K = 57.295780181884766;  // degrees per radian (float)
+using namespace astconst;
 
 // Work values live in module storage: the routine is not reentrant.
 double vx, vy, vz, cc, cs, s;

@@ -15,12 +15,13 @@
 // sidereal time in hours.
 #include <cmath>
 
+#include "astconst.h"
 #include "astro.h"
 
 namespace {
 
-const double K = 57.295780181884766;        // degrees per radian (float)
-const double TWOPI_F = 6.2831854820251465;  // 2 pi (float)
+using namespace astconst;
+
 const double EARTH_RADIUS = 6378160.0;      // equatorial radius, metres
 const double SIDEREAL_DAY = 86164.09052842439;  // seconds
 

@@ -10,11 +10,13 @@
 // apex gives -20 km/s.
 #include <cmath>
 
+#include "astconst.h"
 #include "astro.h"
 
 namespace {
 
-const double K = 57.295780181884766;  // degrees per radian (float)
+using namespace astconst;
+
 const double APEX_RA = 18.0;          // hours
 const double APEX_DEC = 30.0;         // degrees
 const double APEX_EQUINOX = 1900.0;

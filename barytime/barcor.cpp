@@ -42,24 +42,6 @@ void barcor(double dcorh[3], double dcorb[3])
         bz -= std::sin(lat) * dist;
     }
 
-    // Ecliptic to mean equator of date.
-    const double hye = s.cosobl * hy - s.sinobl * hz;
-    const double hze = s.sinobl * hy + s.cosobl * hz;
-    const double bye = s.cosobl * by - s.sinobl * bz;
-    const double bze = s.sinobl * by + s.cosobl * bz;
-
-    if (s.eqflag == 0) {
-        dcorh[0] = hx;
-        dcorh[1] = hye;
-        dcorh[2] = hze;
-        dcorb[0] = bx;
-        dcorb[1] = bye;
-        dcorb[2] = bze;
-        return;
-    }
-    const double *p = s.precmat;
-    for (int n = 0; n < 3; ++n) {
-        dcorh[n] = (p[n] * hx + p[n + 3] * hye) + p[n + 6] * hze;
-        dcorb[n] = (p[n] * bx + p[n + 3] * bye) + p[n + 6] * bze;
-    }
+    ecliptic_to_equator(s, hx, hy, hz, dcorh);
+    ecliptic_to_equator(s, bx, by, bz, dcorb);
 }

@@ -25,4 +25,24 @@ struct Barxyz {
 
 extern Barxyz barxyz;
 
+// Rotates the ecliptic vector (x, y, z) of the instant in s to its mean
+// equator of date, then, when s asks for a precession, by s.precmat to the
+// equator and equinox of the requested epoch.  Shared by barvel1
+// (velocities) and barcor (positions): one order of operations for both.
+inline void ecliptic_to_equator(const Barxyz &s, double x, double y, double z,
+                                double out[3])
+{
+    const double ye = s.cosobl * y - s.sinobl * z;
+    const double ze = s.sinobl * y + s.cosobl * z;
+    if (s.eqflag == 0) {
+        out[0] = x;
+        out[1] = ye;
+        out[2] = ze;
+        return;
+    }
+    const double *p = s.precmat;
+    for (int n = 0; n < 3; ++n)
+        out[n] = (p[n] * x + p[n + 3] * ye) + p[n + 6] * ze;
+}
+
 #endif

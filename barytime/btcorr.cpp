@@ -12,12 +12,14 @@
 #include "btcorr.h"
 
 #include "barvel.h"
+#include "btconst.h"
 
 #include <cmath>
 
 namespace {
 
-const double dc2pi = 6.2831853071796;
+using btconst::dc2pi;
+using btconst::seconds_per_day;
 
 // Target at 16h47m18s +32d28'25", equinox 2000.0, precessed once to the
 // epoch of the correction (a single-precision constant).
@@ -28,7 +30,6 @@ const double target_epoch = 2000.4164f;
 
 const double time_offset = 0.0007197222222222222;   // 62.184 s in days
 const double au_light_time = 499.012f;                // s
-const double seconds_per_day = 86400.0;
 
 } // namespace
 

@@ -18,6 +18,7 @@
 
 #include "barvel.h"
 #include "barxyz.h"
+#include "btconst.h"
 
 #include <cmath>
 #include <cstdint>
@@ -26,7 +27,7 @@ Barxyz barxyz;
 
 namespace {
 
-const double dc2pi = 6.2831853071796;
+using btconst::dc2pi;
 const double dct0 = 2415020.0;
 const double dcjul = 36525.0;
 const double dcbes = 0.313;
@@ -260,31 +261,15 @@ void barvel1(double dje, double deq, double dvelh[3], double dvelb[3],
         bz -= (ccpamv[k] * s.orbel2[k + 13]) * std::cos(pl - s.orbel2[k + 5]);
     }
 
-    // Ecliptic to mean equator of date.
+    // Ecliptic to mean equator of date; then, when asked, precession from
+    // the Besselian epoch of the instant to the epoch wanted.
     s.cosobl = std::cos(eps);
     s.sinobl = std::sin(eps);
-    const double hy = s.cosobl * vy - s.sinobl * vz;
-    const double hz = s.sinobl * vy + s.cosobl * vz;
-    const double gy = s.cosobl * by - s.sinobl * bz;
-    const double gz = s.sinobl * by + s.cosobl * bz;
     *deps = eps;
-
-    if (s.eqflag == 0) {
-        dvelh[0] = vx;
-        dvelh[1] = hy;
-        dvelh[2] = hz;
-        dvelb[0] = bx;
-        dvelb[1] = gy;
-        dvelb[2] = gz;
-        return;
+    if (s.eqflag != 0) {
+        const double bep = ((dje - dct0) - dcbes) / dctrop + 1900.0;
+        gpre(bep, deq, s.precmat);
     }
-
-    // Besselian epoch of the instant, then precess to the epoch wanted.
-    const double bep = ((dje - dct0) - dcbes) / dctrop + 1900.0;
-    gpre(bep, deq, s.precmat);
-    const double *p = s.precmat;
-    for (int n = 0; n < 3; ++n) {
-        dvelh[n] = (p[n] * vx + p[n + 3] * hy) + p[n + 6] * hz;
-        dvelb[n] = (p[n] * bx + p[n + 3] * gy) + p[n + 6] * gz;
-    }
+    ecliptic_to_equator(s, vx, vy, vz, dvelh);
+    ecliptic_to_equator(s, bx, by, bz, dvelb);
 }

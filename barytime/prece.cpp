@@ -11,13 +11,14 @@
 // of the two places.
 
 #include "barvel.h"
+#include "btconst.h"
 
 #include <cmath>
 
 void preces(double ra, double dec, double *ra1, double *dec1, double e1,
             double e2)
 {
-    const double dc2pi = 6.2831853071796;
+    using btconst::dc2pi;
     // Single-precision coefficients, degrees per century^1..3.
     const double cm1 = 1.2812324f, cm2 = 0.0003879f, cm3 = 1.01e-05f;
     const double cn1 = 0.556753f, cn2 = 0.0001185f, cn3 = 1.16e-05f;
