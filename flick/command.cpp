@@ -31,23 +31,24 @@ constexpr long K_BACKSPACE = 0xFF08, K_TAB = 0xFF09, K_RETURN = 0xFF0D,
                K_PRIOR = 0xFF55, K_NEXT = 0xFF56, K_END = 0xFF57,
                K_F1 = 0xFFBE, K_F10 = 0xFFC7, K_DELETE = 0xFFFF;
 
-/* Tab: 1 lets the view follow the data at every re-read, 0 holds it. */
+/* Tab: FOLLOW lets the view follow the data at every re-read, FROZEN
+ * holds it. */
 int toggle_freeze(void)
 {
-    bc.freeze = bc.freeze == 0 ? 1 : 0;
-    const char *text = bc.freeze == 0 ? "Display is frozen\n"
+    bc.freeze = bc.freeze == FROZEN ? FOLLOW : FROZEN;
+    const char *text = bc.freeze == FROZEN ? "Display is frozen\n"
                                       : "Display is being updated\n";
     status(text);
     mesg(text);
     return 0;
 }
 
-/* d and u: mark the cursor sample of the selected curve deleted (1) or
- * present (-1), then step the cursor on. */
+/* d and u: mark the cursor sample of the selected curve DELETED or
+ * PRESENT, then step the cursor on. */
 int mark_sample(int mark)
 {
     if (bc.select < 0) {
-        mesg(mark > 0 ? "Need to select a curve before you delete a point!"
+        mesg(mark == DELETED ? "Need to select a curve before you delete a point!"
                       : "Need to select a curve before you unerase a point!");
         return 0;
     }
@@ -136,11 +137,11 @@ int gcommand(long code)
     case K_MINUS:      return subtract_sky();
     case K_PERIOD:     move_cursor(1); return 0;
     case K_ZERO:       return add_sky();
-    case 'd':          return mark_sample(1);
+    case 'd':          return mark_sample(DELETED);
     case 'o':          return page(1);
     case 'p':          return page(-1);
     case 'r':          return scatter();
-    case 'u':          return mark_sample(-1);
+    case 'u':          return mark_sample(PRESENT);
     case K_BACKSPACE:  return resetx(0);
     case K_TAB:        return toggle_freeze();
     case K_RETURN:     return resety(-1);

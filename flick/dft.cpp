@@ -279,7 +279,7 @@ const char *refusal(const double *t, const double *y, int npts, double *sum)
             return "values too large against the mean";
 
     const std::vector<int> &del = d.del[bc.select];
-    if (std::none_of(del.begin(), del.begin() + npts, [](int mark) { return mark < 0; }))
+    if (std::none_of(del.begin(), del.begin() + npts, [](int mark) { return mark == PRESENT; }))
         return "every sample is deleted";
     return nullptr;
 }
@@ -300,7 +300,7 @@ int ask_dft(void)
 static void transform_curve(int j)
 {
     bc.select = j;
-    d.transform[j] = 0;
+    d.transform[j] = HAS_SPECTRUM;
     copy_array(d.r_ft[j].data(), d.r_red[j].data());
     dft(d.t.data(), d.r_ft[j].data(), d.nr);
     copy_array(d.r[j].data(), d.r_ft[j].data());
@@ -340,7 +340,7 @@ void dft(double *t, double *y, int npts)
 
     const std::vector<int> &del = d.del[bc.select];
     const int nkept = (int)std::count_if(del.begin(), del.begin() + npts,
-                                         [](int mark) { return mark < 0; });
+                                         [](int mark) { return mark == PRESENT; });
     Kept kp;
     try {
         const size_t npad = (size_t)(nkept + TILE - 1) / TILE * TILE;
@@ -376,7 +376,7 @@ void dft(double *t, double *y, int npts)
 
     kp.n = nkept;
     for (int i = 0, o = 0; i < npts; i++) {
-        if (del[i] >= 0)
+        if (del[i] != PRESENT)
             continue;
         const double step = (fstep * TWOPI) * t[i];
         kp.t[o] = t[i];

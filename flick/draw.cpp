@@ -57,7 +57,7 @@ void draw_new_set(void)
         m = d.nm / bc.a;
     int s = 0;
     for (int i = 0; i < nc; i++) {
-        if (d.act[i] != 1)
+        if (d.act[i] != SHOWN)
             continue;
         change_color(curve_color(i));
         draw_set_run(d.n, s, m);

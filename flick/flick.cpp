@@ -3,6 +3,7 @@
  */
 #include "flick.h"
 
+#include <cstdio>
 #include <cstring>
 
 DATA d;
@@ -28,4 +29,33 @@ void fill_colors(void)
         std::strncpy(bc.color[i], names[i], sizeof bc.color[i] - 1);
         bc.color[i][sizeof bc.color[i] - 1] = '\0';
     }
+}
+
+void init_records(void)
+{
+    d = DATA{};
+    bc = BC{};
+    sky_flag = 0;
+    AppDone = 0;
+    bc.int_time = INT_TIME;
+    fill_colors();
+    std::snprintf(d.status, sizeof d.status, "%s", RAW_STATUS);
+}
+
+void init_view(void)
+{
+    bc.xmax = d.nr;
+    bc.xoff = 0;
+    bc.xmag = 1.0;
+    bc.xmags = XMAGS;
+    bc.xmagmx = XMAGMX;
+    bc.ymags = YMAGS;
+    bc.ymagmx = YMAGMX;
+    bc.a = bc.ao = d.nc;
+    bc.cnct = 0;
+    bc.select = -1;
+    bc.kindofdisplay = RAW;
+    bc.freeze = FOLLOW;
+    bc.oselect = -1;
+    bc.cursor = 0;
 }

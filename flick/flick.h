@@ -35,6 +35,33 @@ constexpr int RAW = 0;
 constexpr int REDUCED = 1;
 constexpr int TRANSFORMED = 2;
 
+/* Flag values.  Several flags keep their historical, inverted senses;
+ * these names say which is which. */
+constexpr int PRESENT = -1;         /* d.del: the sample is shown and used */
+constexpr int DELETED = 1;          /* d.del: the sample is left out */
+constexpr int INCLUDED = 0;         /* d.divide[c][j], j != c: curve j is in
+                                       the comparison sum of curve c;
+                                       d.divide[c][c]: curve c is divided */
+constexpr int EXCLUDED = 1;         /* d.divide: the opposite of INCLUDED */
+constexpr short FOLLOW = 1;         /* bc.freeze: the view follows re-reads */
+constexpr short FROZEN = 0;         /* bc.freeze: the view holds its place */
+constexpr int SHOWN = 1;            /* d.act: the curve is drawn */
+constexpr int HIDDEN = 0;           /* d.act: the curve is not drawn */
+constexpr short NO_SPECTRUM = 1;    /* d.transform: no spectrum computed */
+constexpr short HAS_SPECTRUM = 0;   /* d.transform: spectrum computed */
+
+/* Start-up values. */
+constexpr int WIN_X = 20;           /* default window position, pixels */
+constexpr int WIN_Y = 20;
+constexpr int WIN_WIDTH = 500;      /* default window size, pixels */
+constexpr int WIN_HEIGHT = 300;
+constexpr long INT_TIME = 2000;     /* re-read interval, seconds */
+constexpr double XMAGS = 2.0;       /* one horizontal zoom step */
+constexpr double XMAGMX = 64.0;     /* horizontal zoom bound */
+constexpr double YMAGS = 2.0;       /* one vertical zoom step */
+constexpr double YMAGMX = 4294967295.0; /* vertical zoom bound (2^32 - 1) */
+constexpr const char *RAW_STATUS = "Raw Data"; /* d.status at start */
+
 struct DATA {
     std::vector<XPoint> n;          /* window points of the current view */
     std::vector<XPoint> o;          /* the points drawn last time */
@@ -43,12 +70,13 @@ struct DATA {
     std::vector<double> t;          /* time of each sample */
     std::vector<double> freq;       /* frequency grid of the spectrum */
     std::vector<std::vector<double>> r;      /* values on screen, per curve */
-    std::vector<std::vector<int>> del;       /* -1 present, 1 deleted */
+    std::vector<std::vector<int>> del;       /* PRESENT or DELETED */
     std::vector<std::vector<double>> r_raw;  /* counts as read */
     std::vector<std::vector<double>> r_red;  /* reduced values */
     std::vector<std::vector<double>> r_ft;   /* amplitude spectrum (ppm) */
-    std::vector<std::vector<int>> divide;    /* 0: curve j divides curve k */
-    std::vector<int> act;           /* 1 shown, 0 hidden */
+    std::vector<std::vector<int>> divide;    /* [k][j] INCLUDED: curve j divides
+                                                curve k; else EXCLUDED */
+    std::vector<int> act;           /* SHOWN or HIDDEN */
     std::vector<int> act_old;       /* act at the last drawing */
     int nr;                         /* number of samples */
     int nm;                         /* points mapped into n */
@@ -57,7 +85,7 @@ struct DATA {
     double rms;                     /* last scatter measurement */
     short reducing;                 /* 1: every re-read divides again */
     short transforming;             /* 1: every re-read recomputes spectra */
-    std::vector<short> transform;   /* 1: no spectrum computed yet */
+    std::vector<short> transform;   /* NO_SPECTRUM or HAS_SPECTRUM */
     char status[MSGLEN];            /* text of the current display mode */
 };
 
@@ -76,7 +104,7 @@ struct BC {
     int select;                     /* selected curve, -1 none */
     int oselect;                    /* previously selected curve, -1 none */
     int kindofdisplay;              /* RAW, REDUCED or TRANSFORMED */
-    short freeze;                   /* 1: the view follows re-reads */
+    short freeze;                   /* FOLLOW or FROZEN */
     int a;                          /* shown curves at the last mapping */
     int ao;                         /* a at the last drawing */
     unsigned wh;                    /* window height, pixels */
@@ -107,8 +135,15 @@ struct PARAM {
 extern PARAM flickopt[];
 extern const int N_flickopt;
 
-/* flick.cpp: start-up values of the records */
+/* flick.cpp: start-up values of the records
+ *   init_records()  d, bc, the sky state and AppDone as at process start,
+ *                   with the re-read interval, colours and status text.
+ *   init_view()     the view a fresh load of d.nr samples of d.nc curves
+ *                   starts with (whole file at magnification 1, nothing
+ *                   selected, raw counts, following re-reads). */
 void fill_colors(void);
+void init_records(void);
+void init_view(void);
 
 /* prcsargs.cpp */
 void prcsargs(int argc, char **argv, PARAM *X, int Nx, PARAM *P, int Np);

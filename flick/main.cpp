@@ -83,10 +83,10 @@ static void reread_and_redraw(void)
     if (bc.kindofdisplay == TRANSFORMED) {
         clear_main();
         XreDraw();
-        if (bc.freeze == 1)
+        if (bc.freeze == FOLLOW)
             follow(growth, old_xoff);
         ReDraw();
-    } else if (bc.freeze == 1) {
+    } else if (bc.freeze == FOLLOW) {
         clear_main();
         XreDraw();
         follow(growth, old_xoff);
@@ -124,11 +124,9 @@ int main(int argc, char **argv)
     /* progress lines reach a pipe or a log file as they are written */
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    bc.int_time = 2000;
-    fill_colors();
-    std::snprintf(d.status, sizeof d.status, "%s", "Raw Data");
+    init_records();
 
-    initapp(argc, argv, 20, 20, 500, 300, flickopt, N_flickopt);
+    initapp(argc, argv, WIN_X, WIN_Y, WIN_WIDTH, WIN_HEIGHT, flickopt, N_flickopt);
     /* -f given as the last argument leaves no name: no file then */
     if (File == nullptr)
         File = " ";

@@ -100,7 +100,7 @@ void ReMap(void)
     int nc = curves();
     bc.a = 0;
     for (int i = 0; i < nc; i++)
-        bc.a += d.act[i] == 1;
+        bc.a += d.act[i] == SHOWN;
     d.nm = mxl * bc.a;
 
     /* The point buffers grow with the view; d.o follows so that the
@@ -112,14 +112,14 @@ void ReMap(void)
 
     int s = 0;
     for (int i = 0; i < nc; i++) {
-        if (d.act[i] != 1)
+        if (d.act[i] != SHOWN)
             continue;
         XPoint *run = d.n.data() + static_cast<std::size_t>(s) * mxl;
         for (int j = 0; j < mxl; j++) {
             int k = bc.xoff + j;
             std::uint32_t m;
             std::uint32_t y = 0;
-            if (d.del[i][k] < 0 && height(i, d.r[i][k], m))
+            if (d.del[i][k] == PRESENT && height(i, d.r[i][k], m))
                 y = bc.wh - m;
             run[j].x = coord(column(static_cast<std::uint32_t>(j)));
             run[j].y = coord(y);

@@ -175,14 +175,14 @@ void Loaddata(const char *ile)
             d.r_ft[k].assign(cap, 0.0);
             d.del[k].assign(cap, 0);
             d.divide[k].assign(nc, 0);
-            d.transform[k] = 1;
+            d.transform[k] = NO_SPECTRUM;
             double v = field(line.buf, k + 2);
             d.r_raw[k][0] = d.r[k][0] = v;
-            d.del[k][0] = -1;
+            d.del[k][0] = PRESENT;
             bc.scale[k] = v;
             bc.ymag[k] = 1.0;
             bc.yroll[k] = 0;
-            d.act[k] = d.act_old[k] = 1;
+            d.act[k] = d.act_old[k] = SHOWN;
         }
     } catch (const std::bad_alloc &) {
         refuse("Cannot allocate memory for the curves");
@@ -209,7 +209,7 @@ void Loaddata(const char *ile)
         d.t[j] = field(line.buf, 1);
         for (int k = 0; k < nc; k++) {
             d.r_raw[k][j] = field(line.buf, k + 2);
-            d.del[k][j] = -1;
+            d.del[k][j] = PRESENT;
             bc.scale[k] += d.r_raw[k][j];
         }
     }
@@ -231,22 +231,9 @@ void Loaddata(const char *ile)
 
     for (int k = 0; k < nc; k++)
         for (int j = 0; j < nc; j++)
-            d.divide[k][j] = 1;
+            d.divide[k][j] = EXCLUDED;
 
-    bc.xmax = d.nr;
-    bc.xoff = 0;
-    bc.xmag = 1.0;
-    bc.xmags = 2.0;
-    bc.xmagmx = 64.0;
-    bc.ymags = 2.0;
-    bc.ymagmx = 4294967295.0;
-    bc.a = bc.ao = d.nc;
-    bc.cnct = 0;
-    bc.select = -1;
-    bc.kindofdisplay = RAW;
-    bc.freeze = 1;
-    bc.oselect = -1;
-    bc.cursor = 0;
+    init_view();
 
     /* Every curve starts at twice its natural height. */
     ymag(-1, 1);

@@ -73,12 +73,12 @@ int subtract_sky(void)
     return 1;
 }
 
-/* Number of comparison curves of curve c in `row` (0 = in the sum). */
+/* Number of comparison curves of curve c in `row`. */
 static int comparison_count(int c, const std::vector<int> &row)
 {
     int n = 0;
     for (int j = 0; j < d.nc; j++)
-        if (j != c && row[j] == 0)
+        if (j != c && row[j] == INCLUDED)
             n++;
     return n;
 }
@@ -90,7 +90,7 @@ static int zero_sum_sample(int c, const std::vector<int> &row)
     for (int i = 0; i < d.nr; i++) {
         double s = 0.0;
         for (int j = 0; j < d.nc; j++)
-            if (j != c && row[j] == 0)
+            if (j != c && row[j] == INCLUDED)
                 s += d.r_raw[j][i];
         if (s == 0.0)
             return i;
@@ -122,7 +122,7 @@ void do_division(int curve)
     for (int i = 0; i < d.nr; i++) {
         double s = 0.0;
         for (int j = 0; j < d.nc; j++)
-            if (j != c && row[j] == 0) {
+            if (j != c && row[j] == INCLUDED) {
                 s += d.r_raw[j][i];
                 total += d.r_raw[j][i];
             }
@@ -169,7 +169,7 @@ int divide(void)
                 return 0;
             }
             if (ch == 'y' || ch == 'n') {
-                row[i] = ch == 'y' ? 0 : 1;
+                row[i] = ch == 'y' ? INCLUDED : EXCLUDED;
                 break;
             }
             mesg("You must type 'y' or 'n' only\n");
@@ -188,7 +188,7 @@ int divide(void)
         return 0;
     }
 
-    row[c] = 0;                 /* the mark: curve c is divided */
+    row[c] = INCLUDED;          /* the mark: curve c is divided */
     d.divide[c] = row;
     if (sky_flag != 0) {        /* always divide sky-free star curves */
         apply_sky(-1);

@@ -85,7 +85,7 @@ void make_room(int nr)
         d.r_raw[k].resize(need, 0.0);
         d.r_red[k].resize(need, 0.0);
         d.r_ft[k].resize(need, 0.0);
-        d.del[k].resize(need, -1);
+        d.del[k].resize(need, PRESENT);
     }
 }
 
@@ -126,20 +126,20 @@ void ReLoaddata(const char *ile)
         for (int k = 0; k < d.nc; k++) {
             const double v = field(lines[j], k + 2);
             d.r_raw[k][j] = d.r[k][j] = d.r_red[k][j] = v;
-            d.del[k][j] = -1;
+            d.del[k][j] = PRESENT;
         }
     }
     sky_flag = 0;               /* the reduced copies are plain counts again */
 
     if (d.reducing == 1)
         for (int k = 0; k < d.nc; k++)
-            if (d.divide[k][k] == 0)
+            if (d.divide[k][k] == INCLUDED)
                 do_division(k);
 
     if (d.transforming == 1) {
         bc.oselect = bc.select;
         for (int k = 0; k < d.nc; k++)
-            if (d.transform[k] == 0) {
+            if (d.transform[k] == HAS_SPECTRUM) {
                 bc.select = k;
                 copy_array(d.r_ft[k].data(), d.r_red[k].data());
                 dft(d.t.data(), d.r_ft[k].data(), d.nr);

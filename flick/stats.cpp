@@ -39,7 +39,7 @@ double rms(void)
     int n = 0;
     double sum = 0.0;
     for (int i = first; i < last; i++) {
-        if (d.del[c][i] >= 0)
+        if (d.del[c][i] != PRESENT)
             continue;
         n++;
         sum += d.r[c][i];
@@ -52,7 +52,7 @@ double rms(void)
 
     double sq = 0.0;
     for (int i = first; i < last; i++) {
-        if (d.del[c][i] >= 0)
+        if (d.del[c][i] != PRESENT)
             continue;
         sq += (d.r[c][i] - m) * (d.r[c][i] - m);
     }
@@ -132,13 +132,13 @@ int save_data(void)
     if (bc.select >= 0) {
         int c = bc.select;
         for (int i = 0; i < d.nr; i++)
-            if (d.del[c][i] < 0)
+            if (d.del[c][i] == PRESENT)
                 std::fprintf(out, "%15.7lf %le\n", x[i], d.r[c][i]);
     } else {
         for (int i = 0; i < d.nr; i++) {
             bool deleted = false;
             for (int j = 0; j < d.nc; j++)
-                deleted = deleted || d.del[j][i] >= 0;
+                deleted = deleted || d.del[j][i] != PRESENT;
             if (deleted)
                 continue;
             std::fprintf(out, "%15.7lf ", x[i]);

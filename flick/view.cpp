@@ -139,13 +139,13 @@ int supsho(int c)
     if (c < 0) {
         for (int i = 0; i < d.nc; i++) {
             d.act_old[i] = d.act[i];
-            d.act[i] = 1 - d.act[i];
+            d.act[i] = d.act[i] == SHOWN ? HIDDEN : SHOWN;
         }
     } else if (c >= d.nc) {
         return 0;
     } else {
         d.act_old[c] = d.act[c];
-        d.act[c] = 1 - d.act[c];
+        d.act[c] = d.act[c] == SHOWN ? HIDDEN : SHOWN;
     }
     return 1;
 }

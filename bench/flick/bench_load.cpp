@@ -57,10 +57,7 @@ int main(int argc, char **argv)
 
     std::vector<double> ms;
     for (int r = 0; r < repeats; r++) {
-        d = DATA{};
-        bc = BC{};
-        bc.int_time = 2000;
-        fill_colors();
+        init_records();
         auto t0 = std::chrono::steady_clock::now();
         Loaddata(path.c_str());
         auto t1 = std::chrono::steady_clock::now();

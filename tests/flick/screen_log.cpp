@@ -29,13 +29,7 @@ int ScreenLog::count(const std::string &what) const
 
 void reset_records(void)
 {
-    d = DATA{};
-    bc = BC{};
-    sky_flag = 0;
-    AppDone = 0;
-    bc.int_time = 2000;
-    fill_colors();
-    std::snprintf(d.status, sizeof d.status, "%s", "Raw Data");
+    init_records();
     screen = ScreenLog{};
 }
 
@@ -60,17 +54,9 @@ void make_records(int nc, int nr)
     bc.scale.assign(nc, 1.0);
     bc.ymag.assign(nc, 1.0);
     bc.yroll.assign(nc, 0);
-    bc.xmag = 1.0;
-    bc.xmags = 2.0;
-    bc.xmagmx = 64.0;
-    bc.ymags = 2.0;
-    bc.ymagmx = 4294967295.0;
-    bc.xmax = nr;
-    bc.a = bc.ao = nc;
-    bc.select = bc.oselect = -1;
-    bc.freeze = 1;
-    screen.width = 500;
-    screen.height = 300;
+    init_view();
+    screen.width = WIN_WIDTH;
+    screen.height = WIN_HEIGHT;
 }
 
 void write_bottom(const char *string)
