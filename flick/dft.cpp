@@ -29,217 +29,21 @@
  *   samples, no positive time span, a mean of zero, every sample deleted)
  *   is refused with a line on standard output and left as it was.
  *
- * The sums are the direct ones, one cosine and one sine per sample and
- * frequency, but evaluated quickly: along each block of FBLOCK consecutive
- * frequencies the phase of every sample advances by the angle-addition
- * rule, and at the start of each block it is seeded again from the exact
- * angle of the accumulated frequency, so that rounding cannot build up.
- * The blocks are shared among the processor's cores.
+ * The sums themselves are the spectrum library's (spectrum/spectrum.h),
+ * which picks the direct sums or the non-uniform FFT by size.
  */
 #include "flick.h"
+#include "spectrum/spectrum.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr double TWOPI = 6.283185307;  /* 2 pi to ten digits, as always used */
-
-constexpr int FBLOCK = 32;   /* frequencies between two exact seedings */
-constexpr int W = 8;         /* samples in one vector */
-constexpr int U = 4;         /* vectors advanced together (hides latency) */
-constexpr int TILE = W * U;  /* samples handled per pass of the kernel */
-
-typedef double vd __attribute__((vector_size(W * sizeof(double))));
-typedef long long vl __attribute__((vector_size(W * sizeof(long long))));
-
-/* pi/2 in three pieces of 33 bits: a multiple n * piece is exact for
- * n < 2^20, so the reduction below is exact up to the last rounding. */
-constexpr double PIO2_1 = 0x1.921fb544p+0;
-constexpr double PIO2_2 = 0x1.0b4611a6p-34;
-constexpr double PIO2_3 = 0x1.3198a2ep-69;
-constexpr double INV_PIO2 = 0x1.45f306dc9c883p-1;
-constexpr double ROUNDER = 0x1.8p52;   /* adding it rounds to an integer */
-/* Largest angle reduced that way (n below 2^19); larger ones use libm. */
-constexpr double VEC_ANGLE_MAX = 524288.0 * 1.5;
-
-/* The samples that enter the sums, padded to whole tiles with y = 0. */
-struct Kept {
-    int n = 0;                  /* samples not deleted */
-    std::vector<double> t;      /* rebased time */
-    std::vector<double> y;      /* relative deviation from the mean */
-    std::vector<double> cd, sd; /* phase step of one grid step: cos, sin */
-    double tmax = 0.0;          /* largest |t| */
-};
-
-/* Vectors are passed by reference only: their by-value ABI differs
- * between the instruction sets the kernel is built for. */
-inline __attribute__((always_inline)) void load(vd &v, const double *p)
-{
-    std::memcpy(&v, p, sizeof v);
-}
-
-/* sin and cos of |a| < VEC_ANGLE_MAX, to a few units in the last place:
- * reduction by multiples of pi/2, then the Taylor series on |r| <= pi/4
- * (the first omitted terms are below 1e-19). */
-inline __attribute__((always_inline)) void vsincos(const vd &a, vd &s, vd &c)
-{
-    vd k = a * INV_PIO2 + ROUNDER;
-    vl q = (vl)k;                       /* low bits: the quadrant */
-    k = k - ROUNDER;
-    vd r = a - k * PIO2_1;
-    r = r - k * PIO2_2;
-    r = r - k * PIO2_3;
-    vd r2 = r * r;
-    vd ps = r2 * 0.0 + 1.0 / 355687428096000.0;    /* 1/17! */
-    ps = ps * r2 - 1.0 / 1307674368000.0;
-    ps = ps * r2 + 1.0 / 6227020800.0;
-    ps = ps * r2 - 1.0 / 39916800.0;
-    ps = ps * r2 + 1.0 / 362880.0;
-    ps = ps * r2 - 1.0 / 5040.0;
-    ps = ps * r2 + 1.0 / 120.0;
-    ps = ps * r2 - 1.0 / 6.0;
-    vd sr = r + r * r2 * ps;
-    vd pc = r2 * 0.0 + 1.0 / 6402373705728000.0;   /* 1/18! */
-    pc = pc * r2 - 1.0 / 20922789888000.0;
-    pc = pc * r2 + 1.0 / 87178291200.0;
-    pc = pc * r2 - 1.0 / 479001600.0;
-    pc = pc * r2 + 1.0 / 3628800.0;
-    pc = pc * r2 - 1.0 / 40320.0;
-    pc = pc * r2 + 1.0 / 720.0;
-    pc = pc * r2 - 1.0 / 24.0;
-    pc = pc * r2 + 0.5;
-    vd cr = 1.0 - r2 * pc;
-    vl swap = (q & 1) != 0;
-    vd s0 = swap ? cr : sr;
-    vd c0 = swap ? sr : cr;
-    s = (vd)((vl)s0 ^ ((q & 2) << 62));
-    c = (vd)((vl)c0 ^ (((q + 1) & 2) << 62));
-}
-
-/*
- * Amplitudes of the nb (<= FBLOCK) frequencies freq[0..nb-1] into amp.
- * fc is freq[0] * TWOPI: the seed angle of sample i is fc * t[i], as in
- * the direct sum; each following frequency turns the phase by the
- * sample's step (cd, sd).
- */
-#if defined(__x86_64__) && defined(__GNUC__)
-/* one build for each width of vector unit, chosen when the program loads */
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#endif
-void ft_block(const Kept &kp, double fc, int nb, double *amp)
-{
-    vd accc[FBLOCK], accs[FBLOCK];
-    for (int j = 0; j < FBLOCK; j++)
-        accc[j] = accs[j] = vd{};
-
-    const bool exact_libm = fc * kp.tmax >= VEC_ANGLE_MAX;
-    const int npad = (int)kp.t.size();
-    for (int i = 0; i < npad; i += TILE) {
-        vd c[U], s[U], y[U], cd[U], sd[U];
-        for (int u = 0; u < U; u++) {
-            const int o = i + u * W;
-            vd a;
-            load(a, &kp.t[o]);
-            a = a * fc;
-            if (exact_libm) {
-                for (int l = 0; l < W; l++) {
-                    s[u][l] = std::sin(a[l]);
-                    c[u][l] = std::cos(a[l]);
-                }
-            } else {
-                vsincos(a, s[u], c[u]);
-            }
-            load(y[u], &kp.y[o]);
-            load(cd[u], &kp.cd[o]);
-            load(sd[u], &kp.sd[o]);
-        }
-        for (int j = 0; j < nb; j++) {
-            vd sc = y[0] * c[0], ss = y[0] * s[0];
-            for (int u = 1; u < U; u++) {
-                sc += y[u] * c[u];
-                ss += y[u] * s[u];
-            }
-            accc[j] += sc;
-            accs[j] += ss;
-            for (int u = 0; u < U; u++) {
-                vd cn = c[u] * cd[u] - s[u] * sd[u];
-                s[u] = s[u] * cd[u] + c[u] * sd[u];
-                c[u] = cn;
-            }
-        }
-    }
-
-    const double n = kp.n;
-    for (int j = 0; j < nb; j++) {
-        double cs = 0.0, ss = 0.0;
-        for (int l = 0; l < W; l++) {
-            cs += accc[j][l];
-            ss += accs[j][l];
-        }
-        cs = cs / n;
-        ss = ss / n;
-        amp[j] = 2 * std::sqrt(cs * cs + ss * ss);
-    }
-}
-
-/*
- * All npts amplitudes into amp, the blocks of frequencies shared among the
- * cores.  The calling thread works too and, once the spectrum has taken
- * more than a second, reports how far it has got about once a second.
- */
-void ft_all(const Kept &kp, const double *freq, int npts, double *amp)
-{
-    const int nblocks = (npts + FBLOCK - 1) / FBLOCK;
-    std::atomic<int> next{0}, done{0};
-    auto work = [&](bool report) {
-        using clock = std::chrono::steady_clock;
-        const auto start = clock::now();
-        auto last = start;
-        for (;;) {
-            const int b = next.fetch_add(1);
-            if (b >= nblocks)
-                break;
-            const int k0 = b * FBLOCK;
-            ft_block(kp, freq[k0] * TWOPI, std::min(FBLOCK, npts - k0), amp + k0);
-            const int ndone = done.fetch_add(1) + 1;
-            if (report) {
-                const auto now = clock::now();
-                if (now - last >= std::chrono::seconds(1)) {
-                    std::printf("FT %d%% done\n", (int)(100.0 * ndone / nblocks));
-                    std::fflush(stdout);
-                    last = now;
-                }
-            }
-        }
-    };
-
-    /* Small spectra are not worth starting threads for. */
-    unsigned nthreads = std::thread::hardware_concurrency();
-    if (nthreads == 0 || (double)npts * kp.n < 2.0e6)
-        nthreads = 1;
-    nthreads = std::min<unsigned>(nthreads, (unsigned)nblocks);
-
-    std::vector<std::thread> helpers;
-    for (unsigned h = 1; h < nthreads; h++) {
-        try {
-            helpers.emplace_back(work, false);
-        } catch (const std::exception &) {
-            break;              /* fewer helpers: the same result, later */
-        }
-    }
-    work(true);
-    for (auto &th : helpers)
-        th.join();
-}
+using spectrum::TWOPI;
 
 /*
  * Why the curve has no meaningful spectrum, or nullptr.  Looks at the data
@@ -341,13 +145,10 @@ void dft(double *t, double *y, int npts)
     const std::vector<int> &del = d.del[bc.select];
     const int nkept = (int)std::count_if(del.begin(), del.begin() + npts,
                                          [](int mark) { return mark == PRESENT; });
-    Kept kp;
+    std::vector<double> tk, yk;
     try {
-        const size_t npad = (size_t)(nkept + TILE - 1) / TILE * TILE;
-        kp.t.assign(npad, 0.0);
-        kp.y.assign(npad, 0.0);
-        kp.cd.assign(npad, 1.0);
-        kp.sd.assign(npad, 0.0);
+        tk.reserve(nkept);
+        yk.reserve(nkept);
         if ((int)d.freq.size() < npts)
             d.freq.resize(npts, 0.0);
     } catch (const std::bad_alloc &) {
@@ -366,28 +167,27 @@ void dft(double *t, double *y, int npts)
     for (int i = 0; i < npts; i++)
         y[i] = y[i] / m - 1.0;
 
-    const double span = t[npts - 1] - t[0];
-    const double fstep = (1.0 / span) * 0.5;
-    double f = fstep;
-    for (int k = 0; k < npts; k++) {
-        d.freq[k] = f;
-        f = f + fstep;
+    const spectrum::Grid grid = spectrum::viewer_grid(t[npts - 1] - t[0], npts);
+    for (int i = 0; i < npts; i++) {
+        if (del[i] == PRESENT) {
+            tk.push_back(t[i]);
+            yk.push_back(y[i]);
+        }
     }
 
-    kp.n = nkept;
-    for (int i = 0, o = 0; i < npts; i++) {
-        if (del[i] != PRESENT)
-            continue;
-        const double step = (fstep * TWOPI) * t[i];
-        kp.t[o] = t[i];
-        kp.y[o] = y[i];
-        kp.cd[o] = std::cos(step);
-        kp.sd[o] = std::sin(step);
-        kp.tmax = std::max(kp.tmax, std::fabs(t[i]));
-        o++;
+    spectrum::Options opt;
+    opt.progress = [](int percent) {
+        std::printf("FT %d%% done\n", percent);
+        std::fflush(stdout);
+    };
+    try {
+        const std::vector<double> freq = spectrum::frequencies(grid);
+        std::copy(freq.begin(), freq.end(), d.freq.begin());
+        spectrum::amplitude(tk.data(), yk.data(), tk.size(), grid, amp.data(), opt);
+    } catch (const std::bad_alloc &) {
+        std::puts("Not enough memory for computing FTs");
+        return;
     }
-
-    ft_all(kp, d.freq.data(), npts, amp.data());
 
     for (int k = 0; k < npts; k++)
         y[k] = amp[k] * 1000000.0;

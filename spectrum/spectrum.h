@@ -1,0 +1,94 @@
+/*
+ * spectrum.h - amplitude spectra of unevenly sampled series on any grid of
+ * frequencies.
+ *
+ * No display and no viewer records: plain arrays in, plain arrays out.
+ * Used by the viewer's spectrum command and re-read, by the frequency
+ * analysis and by the Python module.
+ *
+ * Two ways to the same sums, chosen by size (see choose()):
+ *   - the blocked direct sums: one cosine and one sine per sample and
+ *     frequency, advanced by angle addition along short blocks of the
+ *     grid and seeded exactly at the start of each block;
+ *   - a type-1 non-uniform FFT on FFTW: spreading with the "exponential of
+ *     semicircle" kernel, one FFT, deconvolution (Barnett, Magland &
+ *     af Klinteberg 2019, SIAM J. Sci. Comput. 41, C479), with a
+ *     second-order correction for a grid built by repeated addition.
+ */
+#ifndef SPECTRUM_SPECTRUM_H
+#define SPECTRUM_SPECTRUM_H
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace spectrum {
+
+/* The constant every spectrum uses for 2 pi (ten digits). */
+constexpr double TWOPI = 6.283185307;
+
+/* k-th frequency, k = 0..nf-1, in cycles per unit of the times. */
+struct Grid {
+    double f0 = 0.0;
+    double df = 0.0;
+    std::size_t nf = 0;
+    bool accumulated = false;  /* true: f_{k+1} = f_k + df by repeated addition
+                                  from f0 (the viewer's grid); false: f_k = f0 + k*df */
+};
+
+/* The nf frequencies of the grid, exactly as the sums use them. */
+std::vector<double> frequencies(const Grid &g);
+
+/* The viewer's grid for a time span T > 0: (k+1)/(2T), k = 0..nf-1,
+ * that is f0 = df = (1/T)/2, accumulated by addition. */
+Grid viewer_grid(double span, std::size_t nf);
+
+/*
+ * amp[k] = (2/n) * |sum_i y[i] * exp(i * TWOPI * f_k * t[i])|, k = 0..nf-1,
+ * over the n samples given (the caller rebases t and removes the mean /
+ * leaves out deleted samples); chooses the direct sums or the non-uniform
+ * FFT by size; safe to call from several threads.  n = 0 gives zeros.
+ * Throws std::bad_alloc when memory runs out.
+ */
+void amplitude(const double *t, const double *y, std::size_t n, const Grid &g,
+               double *amp);
+
+enum class Method { automatic, direct, transform };
+
+struct Options {
+    Method method = Method::automatic;
+    /* Cores the direct sums of one long spectrum may use: 0 every core.
+     * The transform always runs on the calling thread. */
+    unsigned threads = 0;
+    /* Called on the calling thread with the percentage done, about once a
+     * second once a spectrum has taken more than a second. */
+    std::function<void(int percent)> progress;
+};
+
+/* As above, with the path, the cores and the progress report chosen. */
+void amplitude(const double *t, const double *y, std::size_t n, const Grid &g,
+               double *amp, const Options &opt);
+
+/* The path amplitude() takes for n samples and nf frequencies. */
+Method choose(std::size_t n, std::size_t nf);
+
+/* One spectrum of a batch. */
+struct Job {
+    const double *t = nullptr;
+    const double *y = nullptr;
+    std::size_t n = 0;
+    Grid grid;
+    double *amp = nullptr;
+};
+
+/*
+ * Every job's spectrum, as amplitude() would give it, whole spectra spread
+ * over the cores (threads = 0: every core).  A job that runs out of memory
+ * leaves its amp untouched; the others are done; then std::bad_alloc is
+ * thrown.
+ */
+void amplitude_many(const Job *jobs, std::size_t count, unsigned threads = 0);
+
+} // namespace spectrum
+
+#endif
