@@ -1,0 +1,39 @@
+// bjdmodel.h - pieces of the BJD_TDB model shared by the direct and the
+// fast evaluation (private to barytime/).
+#ifndef BARYTIME_BJDMODEL_H
+#define BARYTIME_BJDMODEL_H
+
+#include "bjd.h"
+
+namespace bjd {
+namespace model {
+
+// The site on the WGS84 ellipsoid: terrestrial position (metres), distance
+// from the spin axis and north of the equator (km), east longitude (rad).
+struct SiteGeometry {
+    double itrs[3];
+    double u_km, v_km, elong;
+};
+
+SiteGeometry site_geometry(const Site &site);
+
+// True when the target has a proper motion.
+bool moves(const Target &tg);
+
+// Unit vector towards the target at TDB (tdb1, tdb2), ICRS axes.
+void target_direction(const Target &tg, double tdb1, double tdb2, double n[3]);
+
+// UT1, taken equal to UTC, from TT; returns eraTaiutc's status.
+int ut1_from_tt(double tt1, double tt2, double &u1, double &u2);
+
+// Fraction of the UT1 day counted from midnight, as eraDtdb takes it: the
+// site then leads the Earth's orbital motion at 6 h local solar time.
+double ut_fraction(double u1, double u2);
+
+// (b1, b2) = tdb + delay seconds, normalized.
+void add_delay(double tdb1, double tdb2, double delay, double &b1, double &b2);
+
+} // namespace model
+} // namespace bjd
+
+#endif

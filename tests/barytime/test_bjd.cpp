@@ -1,0 +1,258 @@
+// BJD_TDB for any target: the fast corrector against a direct per-time
+// evaluation with ERFA, and the physics the result must show.
+
+#include "bjd.h"
+
+#include <erfa.h>
+#include <erfam.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+using bjd::Scale;
+
+const double jd_1975 = 2442413.5, jd_2045 = 2468011.5;
+
+// (a1 + a2) - (b1 + b2) in seconds, without forming either sum.
+double diff_s(double a1, double a2, double b1, double b2)
+{
+    return ((a1 - b1) + (a2 - b2)) * ERFA_DAYSEC;
+}
+
+struct Case {
+    const char *name;
+    bjd::Target tg;
+};
+
+// Near the poles and on the ecliptic, with and without proper motion.
+const Case targets[] = {
+    {"near north pole", {37.95, 89.26, 44.5, -11.7, 2016.0}},
+    {"near south pole", {317.2, -88.95, 0.0, 0.0, 2000.0}},
+    {"ecliptic, lambda 90", {90.0, 23.4393, 0.0, 0.0, 2000.0}},
+    {"ecliptic, lambda 200, fast star", {198.4, -7.9, -3775.8, 769.3, 2016.0}},
+};
+
+const bjd::Site sites[] = {
+    {-70.7375, -30.2407, 2700.0},   // a high southern site
+    {20.8107, -32.3760, 1798.0},
+    {-155.4681, 19.8207, 4205.0},
+};
+
+} // namespace
+
+// The interpolated result stays within 1 ns of a direct per-time ERFA
+// evaluation, over 1975-2045: nights of dense samples at random dates, in
+// every scale, at the geocentre and at sites, and across a leap second.
+TEST(Bjd, FastWithinOneNanosecondOfDirect)
+{
+    std::mt19937_64 rng(20261217);
+    std::uniform_real_distribution<double> day(jd_1975, jd_2045);
+    const Scale scales[] = {Scale::UTC, Scale::TT, Scale::TDB};
+    double worst = 0.0;
+    for (const Case &c : targets) {
+        for (int si = -1; si < 3; ++si) {
+            const bjd::Site *site = si < 0 ? nullptr : &sites[si];
+            for (Scale scale : scales) {
+                bjd::Corrector corr(c.tg, site, scale);
+                std::vector<std::pair<double, double>> times;
+                for (int night = 0; night < 4; ++night) {
+                    const double d = std::floor(day(rng));
+                    const double f0 = std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+                    for (int i = 0; i < 12; ++i)   // 12 samples an hour apart, crossing nodes
+                        times.push_back({d, f0 + i / 24.0 + 1e-7 * i});
+                }
+                // Around the leap second at the end of 2016 (JD 2457754.5, UTC).
+                for (double s : {-1.5, -0.25, 0.0, 0.4, 1.0, 3600.0})
+                    times.push_back({2457754.0, 0.5 + s / ERFA_DAYSEC});
+                for (const auto &t : times) {
+                    double f1, f2, d1, d2;
+                    corr.correct(t.first, t.second, f1, f2);
+                    bjd::bjd_direct(c.tg, site, scale, t.first, t.second, d1, d2);
+                    const double e = std::fabs(diff_s(f1, f2, d1, d2));
+                    worst = std::max(worst, e);
+                    ASSERT_LT(e, 1e-9) << c.name << " site " << si << " scale "
+                                       << static_cast<int>(scale) << " at " << t.first << " + "
+                                       << t.second;
+                }
+            }
+        }
+    }
+    RecordProperty("worst_ns", std::to_string(worst * 1e9));
+}
+
+// The direct evaluation itself, for the geocentre and a fixed target in TT,
+// against the model written out with ERFA calls in the test.
+TEST(Bjd, DirectIsTheErfaModel)
+{
+    const bjd::Target tg{250.0, -45.0, 0.0, 0.0, 2000.0};
+    for (double jd1 : {2451545.0, 2451636.0, 2451727.0, 2451818.0}) {
+        const double jd2 = 0.3;
+        const double dtdb = eraDtdb(jd1, jd2, 0.0, 0.0, 0.0, 0.0);
+        const double tdb2 = jd2 + dtdb / ERFA_DAYSEC;
+        double pvh[2][3], pvb[2][3], n[3];
+        eraEpv00(jd1, tdb2, pvh, pvb);
+        eraS2c(250.0 * ERFA_DD2R, -45.0 * ERFA_DD2R, n);
+        const double delay = eraPdp(pvb[0], n) * ERFA_DAU / ERFA_CMPS;
+        double b1, b2;
+        bjd::bjd_direct(tg, nullptr, Scale::TT, jd1, jd2, b1, b2);
+        EXPECT_NEAR(diff_s(b1, b2, jd1, tdb2), delay, 1e-9) << jd1;
+    }
+}
+
+// UTC in: the leap seconds of the table are applied (TT - UTC = 32.184 s
+// plus TAI - UTC: 10 s in 1972, 37 s from 2017).
+TEST(Bjd, UtcTakesTheLeapSecondTable)
+{
+    const bjd::Target tg{10.0, 20.0, 0.0, 0.0, 2000.0};
+    const struct {
+        double jd;
+        double tt_utc;
+    } cases[] = {{2441317.5 + 10, 42.184}, {2457754.5 + 10, 69.184}, {2457754.5 - 10, 68.184}};
+    for (const auto &c : cases) {
+        double u1, u2, t1, t2;
+        bjd::bjd_direct(tg, nullptr, Scale::UTC, c.jd, 0.25, u1, u2);
+        bjd::bjd_direct(tg, nullptr, Scale::TT, c.jd, 0.25 + c.tt_utc / ERFA_DAYSEC, t1, t2);
+        EXPECT_NEAR(diff_s(u1, u2, t1, t2), 0.0, 1e-9) << c.jd;
+    }
+}
+
+// The physics the result must show, each over many times (1975-2045):
+// quantity, target, site, and the range it must stay in and must reach.
+TEST(Bjd, PhysicalChecks)
+{
+    struct Check {
+        const char *what;
+        bjd::Target tg;
+        const bjd::Site *site;
+        double (*value)(const bjd::Parts &);
+        double lo, hi;           // every value lies in [lo, hi]
+        double reach_lo, reach_hi;   // the values reach below reach_lo and above reach_hi
+    };
+    auto delay = [](const bjd::Parts &p) { return p.delay; };
+    auto site_delay = [](const bjd::Parts &p) { return p.delay_site; };
+    auto tdb_tt = [](const bjd::Parts &p) { return p.tdb_tt; };
+    const bjd::Site equator{0.0, 0.0, 0.0};
+    const Check checks[] = {
+        // An ecliptic target: the Earth's orbit, 499 light-seconds per AU,
+        // within the eccentricity (1.7 %) and the Sun's barycentric offset.
+        {"delay, ecliptic target", {90.0, 23.4393, 0, 0, 2000}, nullptr, delay, -515.0, 515.0, -490.0, 490.0},
+        // The ecliptic pole: the Earth stays in the ecliptic, within 0.01 AU.
+        {"delay, ecliptic pole", {270.0, 66.5607, 0, 0, 2000}, nullptr, delay, -5.0, 5.0, 1e9, -1e9},
+        // Topocentric term: at most one Earth radius of light time, 21.3 ms.
+        {"site share, equatorial site", {90.0, 0.0, 0, 0, 2000}, &equator, site_delay, -0.0213, 0.0213, -0.020, 0.020},
+        {"site share, southern site", {317.2, -88.95, 0, 0, 2000}, &sites[0], site_delay, -0.0213, 0.0213, 1e9, -1e9},
+        // TDB - TT: the annual 1.657 ms term and smaller ones.
+        {"TDB - TT, geocentre", {0.0, 0.0, 0, 0, 2000}, nullptr, tdb_tt, -0.0017, 0.0017, -0.0016, 0.0016},
+        {"TDB - TT, site", {0.0, 0.0, 0, 0, 2000}, &sites[2], tdb_tt, -0.0017, 0.0017, -0.0016, 0.0016},
+    };
+    for (const Check &c : checks) {
+        double lo = 1e300, hi = -1e300;
+        for (double jd = jd_1975; jd < jd_2045; jd += 9.37) {
+            bjd::Parts p;
+            double b1, b2;
+            bjd::bjd_direct(c.tg, c.site, Scale::UTC, std::floor(jd), jd - std::floor(jd), b1, b2, &p);
+            const double v = c.value(p);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            // BJD_TDB - TDB is the delay itself.
+            ASSERT_NEAR(diff_s(b1, b2, p.tdb1, p.tdb2), p.delay, 1e-8) << c.what;
+        }
+        EXPECT_GE(lo, c.lo) << c.what;
+        EXPECT_LE(hi, c.hi) << c.what;
+        EXPECT_LT(lo, c.reach_lo) << c.what;
+        EXPECT_GT(hi, c.reach_hi) << c.what;
+    }
+}
+
+// Over one year the delay of an ecliptic target swings by the Earth's
+// orbit: half its range is 1 AU of light time, 499.005 s, to within the
+// eccentricity's second order and the Sun's slow barycentric drift.
+TEST(Bjd, AnnualAmplitudeOfAnEclipticTarget)
+{
+    const bjd::Target tg{90.0, 23.4393, 0, 0, 2000};
+    bjd::Corrector corr(tg, nullptr, Scale::TT);
+    for (double start : {2451545.0, 2460310.0}) {
+        double lo = 1e300, hi = -1e300;
+        for (double d = 0; d < 366; d += 0.25) {
+            bjd::Parts p;
+            double b1, b2;
+            corr.correct(start, d, b1, b2, &p);
+            lo = std::min(lo, p.delay);
+            hi = std::max(hi, p.delay);
+        }
+        EXPECT_NEAR((hi - lo) / 2.0, 499.005, 1.0) << start;
+    }
+}
+
+// The sign: a target opposite the Sun (the Earth between it and the
+// barycentre) is reached by the light first, so BJD_TDB > TDB.  Near the
+// March equinox the Sun stands at right ascension 0.
+TEST(Bjd, SignOfTheCorrection)
+{
+    const struct {
+        double ra;
+        double sign;
+    } cases[] = {{180.0, 1.0}, {0.0, -1.0}};
+    for (const auto &c : cases) {
+        bjd::Parts p;
+        double b1, b2;
+        bjd::bjd_direct({c.ra, 0.0, 0, 0, 2000}, nullptr, Scale::TDB, 2459293.0, 0.9, b1, b2, &p);   // 2021 March 20
+        EXPECT_GT(c.sign * p.delay, 480.0) << c.ra;
+    }
+}
+
+// A proper motion moves the direction as eraPmsafe does: a star of
+// 10"/yr in declination, 50 years after its epoch, sits 500" further north.
+TEST(Bjd, ProperMotionMovesTheTarget)
+{
+    const bjd::Target moving{90.0, 23.4393, 0.0, 10000.0, 2000.0};
+    bjd::Target moved = moving;
+    moved.pmdec = 0.0;
+    moved.dec += 500.0 / 3600.0;
+    const double jd1 = 2469807.0, jd2 = 0.0;   // 2050.0
+    double a1, a2, b1, b2;
+    bjd::bjd_direct(moving, nullptr, Scale::TDB, jd1, jd2, a1, a2);
+    bjd::bjd_direct(moved, nullptr, Scale::TDB, jd1, jd2, b1, b2);
+    // 500" of 499 s is 1.2 s: the two agree far better than that.
+    EXPECT_NEAR(diff_s(a1, a2, b1, b2), 0.0, 2e-3);
+}
+
+TEST(Bjd, StatusOutsideTheTables)
+{
+    const bjd::Target tg{10.0, 20.0, 0.0, 0.0, 2000.0};
+    const struct {
+        double jd;
+        Scale scale;
+        int status;
+    } cases[] = {
+        {2451545.0, Scale::UTC, 0},
+        {2433282.5, Scale::UTC, bjd::OUTSIDE_LEAP_TABLE},   // 1950
+        {2491722.5, Scale::UTC, bjd::OUTSIDE_LEAP_TABLE | bjd::OUTSIDE_EPHEMERIS},   // 2110
+        {2491722.5, Scale::TT, bjd::OUTSIDE_EPHEMERIS},
+    };
+    for (const auto &c : cases) {
+        double b1, b2;
+        bjd::Corrector corr(tg, nullptr, c.scale);
+        EXPECT_EQ(bjd::bjd_direct(tg, nullptr, c.scale, c.jd, 0.5, b1, b2), c.status) << c.jd;
+        EXPECT_EQ(corr.correct(c.jd, 0.5, b1, b2), c.status) << c.jd;
+    }
+}
+
+TEST(Bjd, RefusesBadTargetsAndSites)
+{
+    const bjd::Target bad_targets[] = {
+        {360.0, 0, 0, 0, 2000}, {-1.0, 0, 0, 0, 2000}, {0, 90.5, 0, 0, 2000},
+        {0, 90.0, 5.0, 0, 2000}, {0, 0, NAN, 0, 2000}, {0, 0, 0, 0, 9000},
+    };
+    for (const bjd::Target &t : bad_targets)
+        EXPECT_THROW(bjd::Corrector(t, nullptr, Scale::UTC), std::invalid_argument) << t.ra << " " << t.dec;
+    const bjd::Site bad_sites[] = {{0, 91, 0}, {400, 0, 0}, {0, 0, 1e7}, {0, NAN, 0}};
+    const bjd::Target ok{0, 0, 0, 0, 2000};
+    for (const bjd::Site &s : bad_sites)
+        EXPECT_THROW(bjd::Corrector(ok, &s, Scale::UTC), std::invalid_argument) << s.lat;
+}
