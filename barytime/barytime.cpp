@@ -1,20 +1,27 @@
 // barytime.cpp - filter: Julian Dates to the solar-system barycentre.
 //
-// Reads pairs (time as Julian Date, value) from standard input until its
-// end, then writes for each pair, in input order, the corrected time and
-// the unchanged value as "(F15.7,1X,F15.6)".  Arguments are ignored.
-// A token that is not a number, or a failure to read or write: one line
-// on standard error and exit status 1 (nothing on standard output when
-// the input is at fault).
+// Without arguments (the plain mode, the built-in legacy target): reads
+// pairs (time as Julian Date, value) from standard input until its end,
+// then writes for each pair, in input order, the corrected time and the
+// unchanged value as "(F15.7,1X,F15.6)".  A token that is not a number,
+// or a failure to read or write: one line on standard error and exit
+// status 1 (nothing on standard output when the input is at fault).
+//
+// With arguments (the target mode): see btopts.h and bttarget.h.  A bad
+// command line gives the usage on standard error and status 2; --help or
+// -h gives it on standard output and status 0.
 
 #include "btcorr.h"
 #include "btio.h"
+#include "bttarget.h"
 
 #include <cstdio>
 #include <iostream>
 #include <string>
 
-int main()
+namespace {
+
+int plain_mode()
 {
     std::ios::sync_with_stdio(false);
     const Target tg = target_setup();
@@ -43,4 +50,28 @@ int main()
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc <= 1)
+        return plain_mode();
+
+    Options o;
+    std::string message;
+    switch (parse_options(argc, argv, o, message)) {
+    case Parsed::Help:
+        std::fputs(usage_text(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return 1;
+        return 0;
+    case Parsed::Error:
+        std::fprintf(stderr, "barytime: %s\n%s", message.c_str(), usage_text());
+        return 2;
+    case Parsed::Run:
+        break;
+    }
+    return run_target(o, stdin, stdout, stderr);
 }

@@ -24,8 +24,9 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The token as it may be shown in a one-line message.
-std::string shown(const std::string &tok)
+} // namespace
+
+std::string shown_token(const std::string &tok)
 {
     const std::size_t limit = 40;
     std::string s;
@@ -43,8 +44,6 @@ std::string shown(const std::string &tok)
         s += "...";
     return s;
 }
-
-} // namespace
 
 bool parse_number(const std::string &tok, double &v)
 {
@@ -100,7 +99,7 @@ bool read_pairs(std::istream &in, PairStore &store, std::string &message)
         double v;
         if (!parse_number(tok, v)) {
             message = "barytime: line " + std::to_string(line) + ": not a number: \""
-                    + shown(tok) + "\"";
+                    + shown_token(tok) + "\"";
             return false;
         }
         if (have_time)

@@ -1,4 +1,8 @@
 // btio.h - input and output of the barytime filter.
+//
+// The plain mode's parser is read_pairs (any std::istream, such as an
+// istringstream over a buffer); the target mode's is run_target in
+// bttarget.h.
 #ifndef BTIO_H
 #define BTIO_H
 
@@ -36,6 +40,10 @@ bool parse_number(const std::string &tok, double &v);
 // with a one-line message (no line end) naming the token and its line;
 // likewise, with another message, when the stream fails to read.
 bool read_pairs(std::istream &in, PairStore &store, std::string &message);
+
+// The token as a one-line message may show it: control and non-ASCII
+// bytes, quotes and backslashes escaped, cut after 40 characters.
+std::string shown_token(const std::string &tok);
 
 // Appends v as a Fortran Fw.d field: right-aligned in w columns with d
 // decimals, or w asterisks when it does not fit (or is not finite).

@@ -92,13 +92,6 @@ TEST(Program, OutputLayout)
     EXPECT_EQ(l3, "*************** " + std::string(7, ' ') + "0.000000");
 }
 
-TEST(Program, ArgumentsAreIgnored)
-{
-    const ProgramRun r = run("2460310.5 2\n", "-x --help file.txt");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, expected(2460310.5, 2));
-}
-
 TEST(Program, BadTokenStopsWithoutOutput)
 {
     const ProgramRun r = run("2460310.5 1\n2460310.6 2\n2460310.7 two\n");
