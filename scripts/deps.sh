@@ -11,7 +11,9 @@ pkgs=(g++ gfortran cmake make libx11-dev libgtest-dev googletest
       clang libclang-rt-14-dev
       # the Python module, its tests and the survey example
       pybind11-dev python3-dev python3-numpy python3-pytest python3-setuptools
-      python3-dask python3-distributed python3-pandas)
+      python3-wheel python3-dask python3-distributed python3-pandas
+      # reference values for the Python tests and the Python benchmark
+      python3-astropy)
 
 missing=()
 for p in "${pkgs[@]}"; do
