@@ -76,6 +76,7 @@ struct DATA {
     std::vector<std::vector<double>> r_ft;   /* amplitude spectrum (ppm) */
     std::vector<std::vector<int>> divide;    /* [k][j] INCLUDED: curve j divides
                                                 curve k; else EXCLUDED */
+    std::vector<std::string> name;  /* curve names of the header row, "" none */
     std::vector<int> act;           /* SHOWN or HIDDEN */
     std::vector<int> act_old;       /* act at the last drawing */
     int nr;                         /* number of samples */
@@ -153,7 +154,8 @@ char *tok(char *p, int n);
 int ntok(char *p);
 void Loaddata(const char *ile);
 
-/* reread.cpp */
+/* reread.cpp: ReLoaddata returns nothing; data kept when the file cannot
+ * be read (the foot strip says why) */
 void ReLoaddata(const char *ile);
 
 /* mapping.cpp */
@@ -196,6 +198,7 @@ int add_sky(void);
 int subtract_sky(void);
 int divide(void);
 void do_division(int curve);
+int redo_reduction(int from);
 int restore_curve(void);
 void mesg(const char *message);
 void interact(const char *message);

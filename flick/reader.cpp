@@ -2,42 +2,43 @@
  * reader.cpp - the light-curve file and its first load.
  *
  * The file is plain text, one sample per line: the time, then one count
- * per curve (the sky channel last), separated by one or more blanks.  A
- * carriage return before a field is skipped like a blank, so CR LF files
- * read correctly; a tab is not a separator.  The first line fixes the
- * number of curves and is also sample 0.  Only complete lines are
- * samples: a last line without its line feed is still being written and is
- * left for a later read.  Lines of any length are read whole.
+ * per curve (the sky channel last).  Blanks, tabs and commas separate the
+ * fields, a run of them counting as one (see textio.h), so aligned tables,
+ * tab-separated files and CSV all load; CR LF lines read whole.  Lines that
+ * hold no sample -- a header row of column names, '#' comments, blank
+ * lines -- are skipped, and their number is said once on standard output.
+ * A header row just before the first sample names the curves (d.name).
+ * The first sample line fixes the number of curves; a later line with
+ * fewer fields gets 0 for each missing count, and extra fields are
+ * ignored.  Only complete lines are samples: a last line without its line
+ * feed is still being written and is left for a later read.  Lines of any
+ * length are read whole, in one pass over the file held in memory.
  *
  * tok(p, n)   start of field n (from 1) of line p, or the line feed or
  *             terminator that ends the line when it has fewer fields.
  * ntok(p)     number of fields of line p.
  * Loaddata(ile)  reads file ile into d and bc and sets the view defaults;
- *             ends the process (status 1) when the file is unusable.
+ *             ends the process (status 1) when the file is unusable: not
+ *             there, not a regular file, empty, or without any sample.
  */
 #include "flick.h"
+#include "reader.h"
+#include "textio/textio.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <new>
 
+ReadState read_state;
+
 namespace {
-
-bool blank(char c)
-{
-    return c == ' ' || c == '\r';
-}
-
-bool field_end(char c)
-{
-    return c == ' ' || c == '\n' || c == '\0';
-}
-
-bool line_end(char c)
-{
-    return c == '\r' || c == '\n' || c == '\0';
-}
 
 [[noreturn]] void refuse(const char *text)
 {
@@ -45,193 +46,322 @@ bool line_end(char c)
     std::exit(1);
 }
 
-/* One whole line, with its line feed, into a growing buffer. */
-struct LineReader {
-    char *buf = nullptr;
-    size_t cap = 0;
-    ~LineReader() { std::free(buf); }
-    /* false at end of file (or on a read error): buf then holds no line */
-    bool read(FILE *f)
+/* FNV-1a, 64 bits: enough to tell a rewritten stretch of text apart. */
+std::uint64_t fnv1a(std::string_view bytes)
+{
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+/* Bytes [off, off + len) of fd; shorter when the file is. */
+std::string read_span(int fd, off_t off, std::size_t len)
+{
+    std::string buf(len, '\0');
+    std::size_t got = 0;
+    while (got < len) {
+        ssize_t n = pread(fd, &buf[got], len - got, off + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    buf.resize(got);
+    return buf;
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser()
     {
-        if (getline(&buf, &cap, f) < 0) {
-            if (buf)
-                buf[0] = '\0';
-            return false;
-        }
-        return true;
+        if (fd >= 0)
+            close(fd);
     }
 };
-
-struct FileCloser {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-
-/* Value of field n of line p; 0.0 when the field is missing or does not
- * begin with a number. */
-double field(char *p, int n)
-{
-    return std::strtod(tok(p, n), nullptr);
-}
 
 } // namespace
 
 char *tok(char *p, int n)
 {
     for (int i = 1; i < n; i++) {
-        while (blank(*p))
+        while (textio::is_separator(*p))
             p++;
-        while (!field_end(*p))
+        while (*p != '\n' && *p != '\0' && !textio::is_separator(*p))
             p++;
     }
-    while (blank(*p))
+    while (textio::is_separator(*p))
         p++;
     return p;
 }
 
-/* One pass over the line; the same count as trying tok(p, 1), tok(p, 2),
- * ... until one lands on the end of the line. */
 int ntok(char *p)
 {
-    int n = 0;
+    return static_cast<int>(textio::count_fields(std::string_view(p, std::strlen(p))));
+}
+
+void parse_text(std::string_view image, TextTable &tab, int max_curves)
+{
+    std::size_t pos = 0;
+    std::string_view line, f;
+    tab.tail_fields = 0;
+    int keep = tab.fields > 0 ? std::min(tab.fields - 1, max_curves) : 0;
+    if (tab.fields > 0 && static_cast<int>(tab.v.size()) < keep)
+        tab.v.resize(keep);
+
+    while (textio::next_line(image, pos, line)) {
+        textio::Fields walk(line);
+        double time;
+        if (!walk.next(f) || !textio::to_double(f, time)) {
+            /* no sample: a header row names the curves if a sample follows */
+            if (tab.fields == 0 && textio::classify(line) == textio::Kind::Header) {
+                std::vector<std::string_view> row;
+                textio::split(line, row);
+                tab.names.assign(row.begin() + 1, row.end());
+            }
+            tab.skipped++;
+            continue;
+        }
+        if (tab.fields == 0) {
+            tab.fields = static_cast<int>(textio::count_fields(line));
+            if (tab.fields - 1 > MAXCRV && max_curves > MAXCRV) {
+                tab.consumed += pos;
+                return;                     /* refused by the caller */
+            }
+            keep = std::min(tab.fields - 1, max_curves);
+            tab.first_line = std::string(line);
+            tab.v.assign(keep, {});
+            /* room from the length of this line, with a margin */
+            std::size_t bytes = std::max(tab.expect_bytes, image.size());
+            std::size_t guess = bytes / (line.size() + 1);
+            guess = std::max(guess + guess / 4 + 16, tab.reserve);
+            tab.t.reserve(guess);
+            for (auto &c : tab.v)
+                c.reserve(guess);
+            if (tab.names.size() > static_cast<std::size_t>(keep))
+                tab.names.resize(keep);
+        }
+        tab.t.push_back(time);
+        for (int k = 0; k < keep; k++)
+            tab.v[k].push_back(walk.next(f) ? textio::leading_double(f) : 0.0);
+    }
+    tab.consumed += pos;
+
+    if (tab.fields == 0 && pos < image.size()) {
+        /* a first sample still being written tells the curves to come */
+        std::string_view rest = image.substr(pos);
+        if (textio::classify(rest) == textio::Kind::Sample)
+            tab.tail_fields = static_cast<int>(textio::count_fields(rest));
+    }
+}
+
+bool read_text(int fd, off_t from, TextTable &tab, int max_curves, std::string &why)
+{
+    constexpr std::size_t CHUNK = 1 << 20;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_size > from)
+        tab.expect_bytes = static_cast<std::size_t>(st.st_size - from);
+    std::string buf;
+    std::size_t held = 0;               /* bytes of an unfinished line */
+    off_t at = from;
     for (;;) {
-        while (blank(*p))
-            p++;
-        if (line_end(*p))
-            return n;
-        n++;
-        while (!field_end(*p))
-            p++;
+        if (buf.size() < held + CHUNK)
+            buf.resize(held + CHUNK);
+        ssize_t n = pread(fd, &buf[held], CHUNK, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        at += n;
+        const std::size_t len = held + static_cast<std::size_t>(n);
+        const std::size_t before = tab.consumed;
+        parse_text(std::string_view(buf.data(), len), tab, max_curves);
+        const std::size_t used = tab.consumed - before;
+        held = len - used;
+        if (n == 0 || (tab.fields - 1 > MAXCRV && max_curves > MAXCRV))
+            return true;
+        std::memmove(&buf[0], &buf[used], held);
+    }
+}
+
+int open_data(const char *path, std::string &why, int *err)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (err)
+            *err = errno;
+        why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+        close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void remember_read(int fd, off_t consumed, int fields)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        read_state.valid = false;
+        return;
+    }
+    const std::size_t span = std::min<std::size_t>(HASH_SPAN, static_cast<std::size_t>(consumed));
+    read_state.valid = true;
+    read_state.dev = st.st_dev;
+    read_state.ino = st.st_ino;
+    read_state.consumed = consumed;
+    read_state.fields = fields;
+    read_state.head_hash = fnv1a(read_span(fd, 0, span));
+    read_state.tail_hash = fnv1a(read_span(fd, consumed - static_cast<off_t>(span), span));
+}
+
+bool unchanged_before(int fd)
+{
+    struct stat st;
+    if (!read_state.valid || read_state.consumed == 0 || fstat(fd, &st) != 0)
+        return false;
+    if (st.st_dev != read_state.dev || st.st_ino != read_state.ino
+        || st.st_size < read_state.consumed)
+        return false;
+    const std::size_t span =
+        std::min<std::size_t>(HASH_SPAN, static_cast<std::size_t>(read_state.consumed));
+    return fnv1a(read_span(fd, 0, span)) == read_state.head_hash
+        && fnv1a(read_span(fd, read_state.consumed - static_cast<off_t>(span), span))
+               == read_state.tail_hash;
+}
+
+void make_room(int nr)
+{
+    const std::size_t need = static_cast<std::size_t>(nr);
+    if (need <= d.t.size())
+        return;
+    /* grow by half again at least, so that a file growing a line at a time
+     * is not copied at every re-read */
+    const std::size_t cap = std::max(need, d.t.size() + d.t.size() / 2);
+    d.t.resize(cap, 0.0);
+    d.freq.resize(cap, 0.0);
+    for (std::size_t k = 0; k < d.r.size(); k++) {
+        d.r[k].resize(cap, 0.0);
+        d.r_raw[k].resize(cap, 0.0);
+        d.r_red[k].resize(cap, 0.0);
+        d.r_ft[k].resize(cap, 0.0);
+        d.del[k].resize(cap, PRESENT);
     }
 }
 
 void Loaddata(const char *ile)
 {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(ile, "r"));
-    if (!file) {
-        std::fprintf(stderr, " Cannot find file\n");
+    std::string why;
+    int err = 0;
+    FdCloser file{open_data(ile, why, &err)};
+    if (file.fd < 0) {
+        if (err == ENOENT)
+            refuse(" Cannot find file");
+        std::fprintf(stderr, "Cannot read %s: %s\n", ile, why.c_str());
         std::exit(1);
     }
-    FILE *f = file.get();
-    LineReader line;
-
-    /* Counting pass: every read until end of file is counted; the last one
-     * finds no line or an incomplete one, hence one less sample. */
-    long reads = 0;
-    while (!std::feof(f)) {
-        bool got = line.read(f);
-        reads++;
-        if (!got && !std::feof(f))
-            break;              /* read error: stop counting */
+    TextTable tab;
+    tab.reserve = MAXPTS;       /* at least; more when the lines say so */
+    try {
+        if (!read_text(file.fd, 0, tab, MAXCRV + 1, why)) {
+            std::fprintf(stderr, "Cannot read %s: %s\n", ile, why.c_str());
+            std::exit(1);
+        }
+    } catch (const std::bad_alloc &) {
+        refuse("Cannot allocate memory");
     }
-    std::rewind(f);
-    long count = reads - 1;
-    if (count > 2147483646L)
-        refuse("The data file has too many lines");
-    int nsamples = static_cast<int>(count);
-
-    /* The first line: echoed, and its fields give the curves. */
-    if (!line.read(f))
+    if (tab.consumed == 0 && tab.tail_fields == 0 && tab.expect_bytes == 0)
         refuse("The data file is empty");
-    std::puts(line.buf);
-    int nc = ntok(line.buf) - 1;
-    if (nc < 0)
-        refuse("The first line of the data file holds no field");
+    int nc = (tab.fields > 0 ? tab.fields : tab.tail_fields) - 1;
+    if (nc < 0) {
+        std::fprintf(stderr, "The data file holds no sample (%ld line%s without one)\n",
+                     tab.skipped, tab.skipped == 1 ? "" : "s");
+        std::exit(1);
+    }
     if (nc > MAXCRV) {
         char text[MSGLEN];
         std::snprintf(text, sizeof text,
                       "The data file has %d curves; at most %d can be shown", nc, MAXCRV);
         refuse(text);
     }
-    d.nc = nc;
-    d.reducing = 0;
+    if (tab.t.size() > 2147483646u)
+        refuse("The data file has too many lines");
+    const int nr = static_cast<int>(tab.t.size());
 
-    /* Sample arrays for MAXPTS samples, or for all of them when more. */
-    std::size_t cap = nsamples > MAXPTS ? static_cast<std::size_t>(nsamples) : MAXPTS;
+    if (tab.fields > 0)
+        std::printf("%s\n\n", tab.first_line.c_str());
+    if (tab.skipped > 0)
+        std::printf("Skipped %ld line%s without a sample (headers, comments, blank lines)\n",
+                    tab.skipped, tab.skipped == 1 ? "" : "s");
+
+    d.nc = nc;
+    d.nr = nr;
+    d.reducing = 0;
     try {
-        d.r.assign(nc, {});
-        d.del.assign(nc, {});
+        /* the parsed columns become the counts; every other version of the
+         * curves starts as a copy of them */
+        const std::size_t cap = static_cast<std::size_t>(nr > MAXPTS ? nr : MAXPTS);
+        d.t = std::move(tab.t);
+        d.t.resize(cap, 0.0);
+        d.freq.assign(cap, 0.0);
         d.r_raw.assign(nc, {});
+        d.r.assign(nc, {});
         d.r_red.assign(nc, {});
         d.r_ft.assign(nc, {});
-        d.divide.assign(nc, {});
-        d.transform.assign(nc, 0);
-        d.t.assign(cap, 0.0);
-        d.freq.assign(cap, 0.0);
-        bc.scale.assign(nc, 0.0);
-        d.act.assign(nc, 0);
-        d.act_old.assign(nc, 0);
-        bc.yroll.assign(nc, 0);
-        bc.ymag.assign(nc, 0.0);
-    } catch (const std::bad_alloc &) {
-        refuse("Cannot allocate memory");
-    }
-
-    d.t[0] = field(line.buf, 1);
-    try {
+        d.del.assign(nc, {});
+        d.name.assign(nc, std::string());
         for (int k = 0; k < nc; k++) {
-            d.r[k].assign(cap, 0.0);
-            d.r_raw[k].assign(cap, 0.0);
-            d.r_red[k].assign(cap, 0.0);
-            d.r_ft[k].assign(cap, 0.0);
-            d.del[k].assign(cap, 0);
-            d.divide[k].assign(nc, 0);
-            d.transform[k] = NO_SPECTRUM;
-            double v = field(line.buf, k + 2);
-            d.r_raw[k][0] = d.r[k][0] = v;
-            d.del[k][0] = PRESENT;
-            bc.scale[k] = v;
-            bc.ymag[k] = 1.0;
-            bc.yroll[k] = 0;
-            d.act[k] = d.act_old[k] = SHOWN;
+            if (k < static_cast<int>(tab.v.size()))
+                d.r_raw[k] = std::move(tab.v[k]);
+            d.r_raw[k].resize(cap, 0.0);
+            d.r[k] = d.r_raw[k];
+            d.r_red[k] = d.r_raw[k];
+            d.r_ft[k] = d.r_raw[k];
+            d.del[k].assign(cap, PRESENT);
+            if (k < static_cast<int>(tab.names.size()))
+                d.name[k] = tab.names[k];
         }
-    } catch (const std::bad_alloc &) {
-        refuse("Cannot allocate memory for the curves");
-    }
-
-    d.nr = nsamples;
-
-    try {
+        d.divide.assign(nc, std::vector<int>(nc, EXCLUDED));
+        d.transform.assign(nc, NO_SPECTRUM);
+        d.act.assign(nc, SHOWN);
+        d.act_old.assign(nc, SHOWN);
+        bc.scale.assign(nc, 0.0);
+        bc.yroll.assign(nc, 0);
+        bc.ymag.assign(nc, 1.0);
         d.n.assign(MAXPLOT, XPoint{0, 0});
         d.o.assign(MAXPLOT, XPoint{0, 0});
     } catch (const std::bad_alloc &) {
-        refuse("Memory Allocation Error");
+        refuse("Cannot allocate memory for the curves");
     }
     d.ncursor[0] = d.ncursor[1] = XPoint{0, 0};
     d.nocursor[0] = d.nocursor[1] = XPoint{0, 0};
 
-    /* Reading pass.  Every sample adds to its curve's scale. */
-    std::rewind(f);
-    for (int j = 0; j < d.nr; j++) {
-        if (!line.read(f)) {
-            d.nr = j;           /* the file shrank meanwhile */
-            break;
-        }
-        d.t[j] = field(line.buf, 1);
-        for (int k = 0; k < nc; k++) {
-            d.r_raw[k][j] = field(line.buf, k + 2);
-            d.del[k][j] = PRESENT;
-            bc.scale[k] += d.r_raw[k][j];
-        }
-    }
-    file.reset();
-
-    /* Copy pass: every version of the curves starts as the counts, and
-     * every sample adds to the scale once more. */
-    for (int j = 0; j < d.nr; j++) {
-        for (int k = 0; k < nc; k++) {
-            d.r[k][j] = d.r_ft[k][j] = d.r_red[k][j] = d.r_raw[k][j];
-            bc.scale[k] += d.r[k][j];
-        }
-    }
-
     /* scale = (first value + 2 * sum of the samples) / (100 * samples):
      * a constant level c is drawn about 50 * ymag pixels high. */
-    for (int k = 0; k < nc; k++)
-        bc.scale[k] = bc.scale[k] / (d.nr * 100.0);
+    for (int k = 0; k < nc; k++) {
+        double s = d.r_raw[k][0];
+        for (int pass = 0; pass < 2; pass++)    /* in this order, as always */
+            for (int j = 0; j < nr; j++)
+                s += d.r_raw[k][j];
+        bc.scale[k] = s / (nr * 100.0);
+    }
 
-    for (int k = 0; k < nc; k++)
-        for (int j = 0; j < nc; j++)
-            d.divide[k][j] = EXCLUDED;
+    remember_read(file.fd, static_cast<off_t>(tab.consumed), tab.fields);
+    read_state.failing_since = 0;
 
     init_view();
 

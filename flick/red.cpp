@@ -25,6 +25,15 @@
  *   curves, each reduced value of the curve becomes value(i) * (M / n) /
  *   S(i): the target rescaled to the level of one average comparison star.
  *
+ * redo_reduction(from)
+ *   given:    from, the first sample whose counts are new after a re-read
+ *   returns:  the first sample whose reduced value was made again
+ *   Makes d.r_red again from the counts as the user left it: the reduced
+ *   values of samples from..d.nr-1 start as the counts, every divided
+ *   curve is divided again (over all samples, since its comparison mean
+ *   takes in the new ones) while d.reducing is 1, and the sky, when added,
+ *   is added again to the fresh values.  The sky state is left as it is.
+ *
  * restore_curve()
  *   returns:  1 when done, 0 outside REDUCED mode
  *   Puts the counts back into d.r_red of the selected curve, or of every
@@ -36,11 +45,12 @@
 
 short sky_flag = 0;     /* 1 while the sky channel is added to the stars */
 
-/* The sky channel added to (sign 1) or taken from (sign -1) every star. */
-static void apply_sky(int sign)
+/* The sky channel added to (sign 1) or taken from (sign -1) every star,
+ * in samples from..d.nr-1. */
+static void apply_sky(int sign, int from = 0)
 {
     const int sky = d.nc - 1;
-    for (int i = 0; i < d.nr; i++)
+    for (int i = from; i < d.nr; i++)
         for (int j = 0; j < d.nc - 1; j++) {
             if (sign > 0)
                 d.r_red[j][i] = d.r_red[j][i] + d.r_red[sky][i];
@@ -199,6 +209,26 @@ int divide(void)
     for (int i = 0; i < d.nr; i++)
         d.r[c][i] = d.r_red[c][i];
     return 1;
+}
+
+int redo_reduction(int from)
+{
+    if (from < 0)
+        from = 0;
+    if (d.reducing == 1)
+        for (int k = 0; k < d.nc; k++)
+            if (d.divide[k][k] == INCLUDED)
+                from = 0;       /* a division changes every sample */
+    for (int k = 0; k < d.nc; k++)
+        for (int i = from; i < d.nr; i++)
+            d.r_red[k][i] = d.r_raw[k][i];
+    if (d.reducing == 1)
+        for (int k = 0; k < d.nc; k++)
+            if (d.divide[k][k] == INCLUDED)
+                do_division(k);
+    if (sky_flag == 1)
+        apply_sky(1, from);
+    return from;
 }
 
 int restore_curve(void)

@@ -3,140 +3,96 @@
  *
  * ReLoaddata(ile)
  *   given:    ile, the data file name (as for the first load)
- *   returns:  nothing; ends the process (status 1) when the file stays
- *             missing for about ten seconds
- *   Reads the file again, in place: times and counts of every complete
- *   line (a line whose line feed has not been written yet waits for the
- *   next re-read), parsed exactly as at the first load.  Every version of
- *   the curves starts again from the counts, deletion marks are cleared,
- *   the divisions and spectra the user has set up are made again, and d.r
- *   is refilled from the version of the current display mode.  The view
- *   and the vertical scales are left alone.
+ *   returns:  nothing
+ *   Reads the file again, parsed exactly as at the first load (reader.h),
+ *   complete lines only.  When the file only grew since the last read --
+ *   the same file, not shorter, with the same first and last bytes of what
+ *   was read -- only the appended bytes are read and their samples added;
+ *   otherwise the whole file is read again.  Either way the user's work
+ *   stays: deletion marks are kept for every sample that still exists, the
+ *   reduced values are made again from the counts with the divisions and
+ *   the sky choice the user made, spectra are recomputed, and d.r is
+ *   refilled from the version of the current display mode.  The cursor and
+ *   the mark are kept within the samples.  The view and the vertical scales
+ *   are left alone.
  *
  *   The curves are those of the first load: extra columns are ignored, and
  *   a file that has fewer keeps the others out of sight until they return.
- *   A file that has become empty, or whose first line holds no field, leaves
- *   the data as it was (with a note on standard error); the next re-read
- *   tries again.
+ *   A file that holds no sample leaves the data as it was (with a note on
+ *   standard error).  A file that cannot be read (gone, unreadable, or no
+ *   longer a regular file) leaves the data as it was too; the foot strip
+ *   says since when and why, and each later re-read tries again.
  */
 #include "flick.h"
+#include "reader.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
 
 namespace {
 
 int cnttimes = 0;           /* re-reads so far, for the progress line */
 
-struct FileCloser {
-    void operator()(FILE *f) const { std::fclose(f); }
+struct FdCloser {
+    int fd;
+    ~FdCloser()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
 };
 
-/* The file, waiting up to ten times one second for it to come back. */
-FILE *open_with_retries(const char *ile)
+/* The file cannot be read: say so, with the time of the first failure. */
+void cannot_read(const char *ile, const std::string &why)
 {
-    for (int attempt = 0;; attempt++) {
-        if (FILE *f = std::fopen(ile, "r"))
-            return f;
-        if (attempt == 10) {
-            std::fprintf(stderr, " Cannot find file\n");
-            std::exit(1);
-        }
-        sleep(1);
+    const bool first = read_state.failing_since == 0;
+    if (first)
+        read_state.failing_since = std::time(nullptr);
+    struct tm when;
+    localtime_r(&read_state.failing_since, &when);
+    char since[16];
+    std::strftime(since, sizeof since, "%H:%M:%S", &when);
+    char text[MSGLEN + 256];
+    std::snprintf(text, sizeof text, "Cannot read %s since %s: %s; old data kept", ile, since,
+                  why.c_str());
+    write_bottom(text);
+    if (first)
+        std::fprintf(stderr, "%s\n", text);
+}
+
+/* Samples t and v[k] of tab stored from sample `from` on, for the curves
+ * d has (missing ones read as 0). */
+void store(const TextTable &tab, int from)
+{
+    const int n = static_cast<int>(tab.t.size());
+    make_room(from + n);
+    std::copy(tab.t.begin(), tab.t.end(), d.t.begin() + from);
+    for (int k = 0; k < d.nc; k++) {
+        if (k < static_cast<int>(tab.v.size()))
+            std::copy(tab.v[k].begin(), tab.v[k].end(), d.r_raw[k].begin() + from);
+        else
+            std::fill(d.r_raw[k].begin() + from, d.r_raw[k].begin() + from + n, 0.0);
     }
 }
 
-/* Every complete line of the file, each with its line feed.  One pass, so
- * that lines written meanwhile cannot make the count and the samples
- * disagree. */
-std::vector<std::string> complete_lines(FILE *f)
+/* Everything derived from the counts of samples from.. made again (none
+ * when from is d.nr: nothing new), and d.r refilled from the version of
+ * the display mode, as at every re-read. */
+void refresh(int from, int old_nr)
 {
-    std::vector<std::string> lines;
-    char *buf = nullptr;
-    size_t cap = 0;
-    ssize_t len;
-    while ((len = getline(&buf, &cap, f)) > 0) {
-        if (buf[len - 1] != '\n')
-            break;              /* still being written */
-        lines.emplace_back(buf, static_cast<size_t>(len));
-    }
-    std::free(buf);
-    return lines;
-}
+    /* new samples start present; marks of the old ones stay */
+    for (auto &marks : d.del)
+        for (int j = std::max(old_nr, 0); j < d.nr; j++)
+            marks[j] = PRESENT;
 
-double field(std::string &line, int n)
-{
-    return std::strtod(tok(&line[0], n), nullptr);
-}
+    if (from < d.nr)
+        redo_reduction(from);
 
-/* Room for nr samples in every curve of the first load. */
-void make_room(int nr)
-{
-    const size_t need = static_cast<size_t>(nr);
-    if (need <= d.t.size())
-        return;
-    d.t.resize(need, 0.0);
-    d.freq.resize(need, 0.0);
-    for (size_t k = 0; k < d.r.size(); k++) {
-        d.r[k].resize(need, 0.0);
-        d.r_raw[k].resize(need, 0.0);
-        d.r_red[k].resize(need, 0.0);
-        d.r_ft[k].resize(need, 0.0);
-        d.del[k].resize(need, PRESENT);
-    }
-}
-
-} // namespace
-
-void ReLoaddata(const char *ile)
-{
-    cnttimes++;
-    std::printf("Ntimes = %d\n", cnttimes);
-    std::fflush(stdout);
-
-    std::vector<std::string> lines;
-    {
-        std::unique_ptr<FILE, FileCloser> file(open_with_retries(ile));
-        lines = complete_lines(file.get());
-    }
-
-    if (lines.empty()) {
-        std::fprintf(stderr, "The data file holds no complete line: old data kept\n");
-        return;
-    }
-    const int fields = ntok(&lines[0][0]);
-    if (fields == 0) {
-        std::fprintf(stderr, "The first line of the data file holds no field: old data kept\n");
-        return;
-    }
-    int nc = fields - 1;
-    const int nc_load = static_cast<int>(d.r.size());
-    if (nc > nc_load)
-        nc = nc_load;           /* no room for curves the first load had not */
-
-    d.nc = nc;
-    d.nr = static_cast<int>(lines.size());
-    make_room(d.nr);
-
-    for (int j = 0; j < d.nr; j++) {
-        d.t[j] = field(lines[j], 1);
-        for (int k = 0; k < d.nc; k++) {
-            const double v = field(lines[j], k + 2);
-            d.r_raw[k][j] = d.r[k][j] = d.r_red[k][j] = v;
-            d.del[k][j] = PRESENT;
-        }
-    }
-    sky_flag = 0;               /* the reduced copies are plain counts again */
-
-    if (d.reducing == 1)
-        for (int k = 0; k < d.nc; k++)
-            if (d.divide[k][k] == INCLUDED)
-                do_division(k);
-
-    if (d.transforming == 1) {
+    if (from < d.nr && d.transforming == 1) {
         bc.oselect = bc.select;
         for (int k = 0; k < d.nc; k++)
             if (d.transform[k] == HAS_SPECTRUM) {
@@ -150,6 +106,70 @@ void ReLoaddata(const char *ile)
     const std::vector<std::vector<double>> &shown =
         bc.kindofdisplay == RAW ? d.r_raw : bc.kindofdisplay == REDUCED ? d.r_red : d.r_ft;
     for (int k = 0; k < d.nc; k++)
-        for (int j = 0; j < d.nr; j++)
-            d.r[k][j] = shown[k][j];
+        std::copy(shown[k].begin(), shown[k].begin() + d.nr, d.r[k].begin());
+
+    const int last = d.nr > 0 ? d.nr - 1 : 0;
+    bc.cursor = std::min(std::max(bc.cursor, 0), last);
+    bc.mark = std::min(std::max(bc.mark, 0), last);
+}
+
+} // namespace
+
+void ReLoaddata(const char *ile)
+{
+    cnttimes++;
+    std::printf("Ntimes = %d\n", cnttimes);
+    std::fflush(stdout);
+
+    std::string why;
+    FdCloser file{open_data(ile, why)};
+    if (file.fd < 0) {
+        cannot_read(ile, why);
+        return;
+    }
+
+    const int nc_load = static_cast<int>(d.r.size());
+    const int old_nr = d.nr;
+
+    if (unchanged_before(file.fd)) {
+        /* only what was appended */
+        TextTable tab;
+        tab.fields = read_state.fields;
+        if (!read_text(file.fd, read_state.consumed, tab, d.nc, why)) {
+            cannot_read(ile, why);
+            return;
+        }
+        read_state.failing_since = 0;
+        if (tab.consumed == 0) {
+            refresh(d.nr, d.nr);    /* no new complete line */
+            return;
+        }
+        if (tab.fields != read_state.fields) {
+            /* the first sample comes only now: its fields fix the curves */
+            d.nc = std::min(tab.fields - 1, nc_load);
+            tab.v.resize(d.nc);
+        }
+        store(tab, d.nr);
+        d.nr += static_cast<int>(tab.t.size());
+        remember_read(file.fd, read_state.consumed + static_cast<off_t>(tab.consumed),
+                      tab.fields);
+        refresh(old_nr, old_nr);
+        return;
+    }
+
+    TextTable tab;
+    if (!read_text(file.fd, 0, tab, nc_load, why)) {
+        cannot_read(ile, why);
+        return;
+    }
+    read_state.failing_since = 0;
+    if (tab.t.empty()) {
+        std::fprintf(stderr, "The data file holds no sample: old data kept\n");
+        return;
+    }
+    d.nc = std::min(tab.fields - 1, nc_load);
+    d.nr = static_cast<int>(tab.t.size());
+    store(tab, 0);
+    remember_read(file.fd, static_cast<off_t>(tab.consumed), tab.fields);
+    refresh(0, old_nr);
 }

@@ -1,12 +1,14 @@
 /*
- * bench_load.cpp - time to load a large run: a file of 50000 samples of 20
- * curves read through Loaddata (both passes, allocation, scales).
+ * bench_load.cpp - time to load a large run and to re-read it as it grows:
+ * a text file of 50000 samples of 20 curves read through Loaddata, then
+ * one line appended at a time and read through ReLoaddata.
  *
- *   bench_load [repeats]       (default 5)
+ *   bench_load [repeats]       (default 5; 100 times as many re-reads)
  *
  * Writes the file to the temporary directory, loads it `repeats` times
  * from fresh records and prints the best and the median wall time in
- * milliseconds, and the file's size.
+ * milliseconds, and the file's size; then appends a line and re-reads,
+ * 100 * repeats times, and prints the best and median re-read time.
  */
 #include "flick.h"
 
@@ -67,6 +69,24 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    /* appending re-reads: one new line each time */
+    std::vector<double> re;
+    for (int r = 0; r < 100 * repeats; r++) {
+        FILE *a = std::fopen(path.c_str(), "a");
+        std::fprintf(a, "%.7f", 2460001.5 + r * 10.0 / 86400.0);
+        for (int k = 0; k < MAXCRV; k++)
+            std::fprintf(a, " %d", 10000 + k + r);
+        std::fputc('\n', a);
+        std::fclose(a);
+        auto t0 = std::chrono::steady_clock::now();
+        ReLoaddata(path.c_str());
+        auto t1 = std::chrono::steady_clock::now();
+        re.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (d.nr != MAXPTS + r + 1) {
+            std::fprintf(stderr, "re-read %d samples\n", d.nr);
+            return 1;
+        }
+    }
     std::fflush(stdout);
     dup2(saved_out, 1);
     close(null_fd);
@@ -80,5 +100,9 @@ int main(int argc, char **argv)
     std::printf("Loaddata: %d samples x %d curves (%.1f MB): best %.1f ms, "
                 "median %.1f ms over %d loads\n",
                 MAXPTS, MAXCRV, size / 1e6, ms.front(), ms[ms.size() / 2], repeats);
+    std::sort(re.begin(), re.end());
+    std::printf("ReLoaddata, one line appended: best %.3f ms, median %.3f ms, "
+                "worst %.3f ms over %zu re-reads\n",
+                re.front(), re[re.size() / 2], re.back(), re.size());
     return 0;
 }

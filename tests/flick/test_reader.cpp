@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,14 +41,16 @@ struct FieldCase {
     int fields;
 };
 
-TEST(ReaderTok, CountsFieldsSeparatedByBlanksOnly)
+TEST(ReaderTok, CountsFieldsSeparatedByBlanksTabsAndCommas)
 {
     const FieldCase cases[] = {
         {"1 2 3\n", 3},
         {"   1   2\n", 2},
         {"1 2 3 \r\n", 3},      /* CR before the line feed ends the line */
         {"1 \r 2\n", 2},        /* CR before a field is skipped like a blank */
-        {"1.0\t5\n", 1},        /* a tab belongs to its field */
+        {"1.0\t5\n", 2},
+        {"1,2, 3\n", 3},
+        {"1 \t 100 \t 200\n", 3}, /* a tab between blanks is no field */
         {"1 2", 2},             /* no line feed: the terminator ends it */
         {"    \n", 0},
         {"\r\n", 0},
@@ -66,6 +69,8 @@ TEST(ReaderTok, PointsAtTheFieldOrAtTheEndOfTheLine)
     EXPECT_EQ(tok(p, 1), p + 2);
     EXPECT_EQ(tok(p, 2), p + 6);
     EXPECT_EQ(tok(p, 3), p + 10);
+    std::string csv = "1,22,\t333\n";
+    EXPECT_EQ(tok(&csv[0], 3), &csv[0] + 6);
     EXPECT_EQ(*tok(p, 4), '\n');       /* the CR is skipped, the LF stays */
     EXPECT_EQ(*tok(p, 9), '\n');       /* never past the end of the line */
 
@@ -86,7 +91,7 @@ TEST(ReaderLoad, CountsOnlyCompleteLines)
         {"three_no_lf", "1 10\n2 20\n3 30", 2},
         {"one_lf", "1 10\n", 1},
         {"one_no_lf", "1 10", 0},
-        {"blank_second", "1 10\n\n", 2},
+        {"blank_second", "1 10\n\n", 1},    /* a blank line holds no sample */
         {"crlf", "1 10\r\n2 20\r\n", 2},
     };
     for (const auto &c : cases) {
@@ -135,13 +140,59 @@ TEST(ReaderLoad, CrLfLinesReadTheirLastField)
     EXPECT_DOUBLE_EQ(d.t[2], 3.0);
 }
 
-TEST(ReaderLoad, TabsDoNotSeparateColumns)
+TEST(ReaderLoad, TabsSeparateColumns)
 {
     load(data_file("reader_tabs.txt"));
-    EXPECT_EQ(d.nc, 0);
-    EXPECT_EQ(d.nr, 2);
-    EXPECT_DOUBLE_EQ(d.t[0], 1.0);
+    ASSERT_EQ(d.nc, 1);
+    ASSERT_EQ(d.nr, 2);
     EXPECT_DOUBLE_EQ(d.t[1], 2.0);
+    EXPECT_DOUBLE_EQ(d.r_raw[0][0], 5.0);
+    EXPECT_DOUBLE_EQ(d.r_raw[0][1], 6.0);
+}
+
+/* Each form of file: the curves and samples loaded, the names taken from
+ * a header row, and what is said on standard output after the echo. */
+TEST(ReaderLoad, CommonFormsLoadWithWhatIsSaid)
+{
+    struct Form {
+        const char *name;
+        const char *text;
+        std::vector<std::vector<double>> rows;   /* t, then each curve */
+        std::vector<std::string> names;
+        const char *said;                         /* "" nothing, else a part */
+    } forms[] = {
+        {"csv", "1,10,20\n2,11,21\n", {{1, 10, 20}, {2, 11, 21}}, {"", ""}, ""},
+        {"csv_header", "time,star,sky\n1,10,20\n2,11,21\n",
+         {{1, 10, 20}, {2, 11, 21}}, {"star", "sky"}, "Skipped 1 line without a sample"},
+        {"comments", "# observed 2024-03-01\n# t a b\n1 10 20\n# pause\n2 11 21\n",
+         {{1, 10, 20}, {2, 11, 21}}, {"", ""}, "Skipped 3 lines without a sample"},
+        {"crlf_header", "BJD\tflux\r\n2460000.5\t7.25\r\n",
+         {{2460000.5, 7.25}}, {"flux"}, "Skipped 1 line"},
+        {"tabs", "1\t10\t20\n2\t11\t21\n", {{1, 10, 20}, {2, 11, 21}}, {"", ""}, ""},
+        {"tab_between_blanks", "1 \t 100 \t 200\n", {{1, 100, 200}}, {"", ""}, ""},
+        {"short_names", "t a\n1 10 20\n", {{1, 10, 20}}, {"a", ""}, "Skipped 1 line"},
+        {"header_after_data", "1 10\nt flux\n2 11\n", {{1, 10}, {2, 11}}, {""}, "Skipped 1 line"},
+        {"blank_lines", "\n\n1 10\n\n2 11\n", {{1, 10}, {2, 11}}, {""}, "Skipped 3 lines"},
+        {"mixed_short", "1 10 20\n2 11\n3 12 22\n", {{1, 10, 20}, {2, 11, 0}, {3, 12, 22}},
+         {"", ""}, ""},
+    };
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::string out = load(write_file(f.name, f.text));
+        ASSERT_EQ(d.nr, static_cast<int>(f.rows.size()));
+        ASSERT_EQ(d.nc, static_cast<int>(f.rows[0].size()) - 1);
+        for (int j = 0; j < d.nr; j++) {
+            EXPECT_EQ(d.t[j], f.rows[j][0]) << j;
+            for (int k = 0; k < d.nc; k++)
+                EXPECT_EQ(d.r_raw[k][j], f.rows[j][k + 1]) << k << "," << j;
+        }
+        EXPECT_EQ(d.name, f.names);
+        if (*f.said)
+            EXPECT_NE(out.find(f.said), std::string::npos) << out;
+        else
+            EXPECT_EQ(out.find("Skipped"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Skipped"), out.rfind("Skipped")) << "said once: " << out;
+    }
 }
 
 TEST(ReaderLoad, LongLineIsOneSample)
@@ -252,6 +303,9 @@ using ReaderDeathTest = ::testing::Test;
 
 TEST_F(ReaderDeathTest, RefusesUnusableFilesWithStatusOne)
 {
+    const std::string fifo = ::testing::TempDir() + "flick_reader_fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string twentyone = "1";
     for (int k = 0; k < MAXCRV + 1; k++)
         twentyone += " 5";
@@ -261,13 +315,17 @@ TEST_F(ReaderDeathTest, RefusesUnusableFilesWithStatusOne)
     } cases[] = {
         {::testing::TempDir() + "flick_reader_does_not_exist", "^ Cannot find file\n$"},
         {write_file("empty", ""), "The data file is empty"},
-        {write_file("blank_first", "   \n1 2\n"), "first line of the data file holds no field"},
-        {write_file("crlf_first", "\r\n1 2\n"), "first line of the data file holds no field"},
+        {write_file("headers_only", "time,flux,sky\r\n# nothing yet\n\n"),
+         "holds no sample \\(3 lines without one\\)"},
+        {::testing::TempDir(), "not a regular file"},
+        {fifo, "not a regular file"},
+        {"/dev/null", "not a regular file"},
         {write_file("too_many", twentyone + "\n" + twentyone + "\n"), "21 curves; at most 20"},
     };
     for (const auto &c : cases) {
         EXPECT_EXIT((reset_records(), Loaddata(c.path.c_str())), ::testing::ExitedWithCode(1), c.message) << c.path;
     }
+    std::remove(fifo.c_str());
 }
 
 } // namespace

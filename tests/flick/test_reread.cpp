@@ -4,12 +4,11 @@
 
 #include "screen_log.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +54,15 @@ protected:
         Loaddata(path.c_str());
         testing::internal::GetCapturedStdout();
         screen.clear();
+    }
+    /* One re-read of the file as it stands, without writing it. */
+    void reread_missing(std::string *err)
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        ReLoaddata(path.c_str());
+        *err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
     }
     /* One re-read of `text`; returns its standard output. */
     std::string reread(const std::string &text, std::string *err = nullptr)
@@ -141,47 +149,123 @@ TEST_F(Reread, NtimesNumbersEveryCall)
     EXPECT_EQ(ntimes(reread(text)), first + 3);
 }
 
-TEST_F(Reread, StartsAgainFromCountsAndRefillsTheShownVersion)
+TEST_F(Reread, KeepsDeletionsAndTheSkyChoiceAndRefillsTheShownVersion)
 {
-    const std::string text = fixture("reread_start.txt");
+    const std::string start = fixture("reread_start.txt");
+    /* the same file, a file grown at its end, and one rewritten before it */
+    const std::string texts[] = {start, start + "30.0 400 40 60 8\n",
+                                 fixture("reread_grown.txt")};
     struct { int mode; const char *name; } modes[] = {
         {RAW, "raw"}, {REDUCED, "reduced"}, {TRANSFORMED, "transformed"}};
-    for (const auto &m : modes) {
-        SCOPED_TRACE(m.name);
-        load(text);
-        bc.kindofdisplay = m.mode;
-        ASSERT_EQ(add_sky(), 1);
-        d.del[0][1] = d.del[2][0] = 1;
-        d.r_ft[1][2] = 4242;          /* a curve never transformed */
-        for (auto &c : d.r)
-            c[0] = -1;
-        reread(text);
-        EXPECT_EQ(sky_flag, 0);
-        for (int k = 0; k < 4; k++) {
-            EXPECT_EQ(d.del[k][0], -1);
-            EXPECT_EQ(d.del[k][1], -1);
-            EXPECT_EQ(d.r_red[k][0], d.r_raw[k][0]);
+    for (const auto &text : texts)
+        for (const auto &m : modes) {
+            SCOPED_TRACE(std::string(m.name) + " after " + text);
+            load(start);
+            bc.kindofdisplay = m.mode;
+            ASSERT_EQ(add_sky(), 1);
+            d.del[0][1] = d.del[2][0] = 1;
+            d.r_ft[1][2] = 4242;          /* a curve never transformed */
+            for (auto &c : d.r)
+                c[0] = -1;
+            reread(text);
+            reread(text);
+            EXPECT_EQ(sky_flag, 1);
+            EXPECT_EQ(d.del[0][1], 1);
+            EXPECT_EQ(d.del[2][0], 1);
+            EXPECT_EQ(d.del[0][0], -1);
+            for (int j = 3; j < d.nr; j++)
+                EXPECT_EQ(d.del[1][j], -1) << "a new sample starts present";
+            for (int j = 0; j < d.nr; j++) {
+                for (int k = 0; k < 3; k++)  /* stars: counts plus the sky */
+                    EXPECT_EQ(d.r_red[k][j], d.r_raw[k][j] + d.r_raw[3][j]) << k << "," << j;
+                EXPECT_EQ(d.r_red[3][j], d.r_raw[3][j]);
+            }
+            EXPECT_EQ(d.r_ft[1][2], 4242);
+            const auto &shown = m.mode == RAW ? d.r_raw : m.mode == REDUCED ? d.r_red : d.r_ft;
+            for (int k = 0; k < 4; k++)
+                for (int j = 0; j < d.nr; j++)
+                    EXPECT_EQ(d.r[k][j], shown[k][j]) << k << "," << j;
+            EXPECT_EQ(subtract_sky(), 1);  /* the flag told the truth */
+            EXPECT_EQ(d.r_red[0][1], d.r_raw[0][1]);
         }
-        EXPECT_EQ(d.r_ft[1][2], 4242);
-        const auto &shown = m.mode == RAW ? d.r_raw : m.mode == REDUCED ? d.r_red : d.r_ft;
-        for (int k = 0; k < 4; k++)
-            for (int j = 0; j < d.nr; j++)
-                EXPECT_EQ(d.r[k][j], shown[k][j]) << k << "," << j;
-        EXPECT_EQ(subtract_sky(), 0);  /* the flag told the truth */
+}
+
+TEST_F(Reread, DeletionsStayOnSamplesThatStillExist)
+{
+    load(fixture("reread_start.txt"));
+    d.del[0][1] = d.del[1][2] = 1;
+    bc.cursor = bc.mark = 2;
+    reread("0.0 100 10 10 5\n10.0 200 20 20 6\n");    /* shrinks to 2 */
+    EXPECT_EQ(d.nr, 2);
+    EXPECT_EQ(d.del[0][1], 1);
+    EXPECT_EQ(bc.cursor, 1) << "the cursor stays on the data";
+    EXPECT_EQ(bc.mark, 1);
+    reread(fixture("reread_start.txt"));               /* sample 2 comes anew */
+    EXPECT_EQ(d.nr, 3);
+    EXPECT_EQ(d.del[0][1], 1);
+    EXPECT_EQ(d.del[1][2], -1);
+    reread("0.0 100\n");
+    EXPECT_EQ(bc.cursor, 0);
+    EXPECT_EQ(bc.mark, 0);
+}
+
+TEST_F(Reread, AppendedLinesAreAddedAndARewriteIsSeen)
+{
+    load("# t a b\n1 10 20\n2 11 21\n");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << "# a note\n3 12,22\n4 13";
     }
+    testing::internal::CaptureStdout();
+    ReLoaddata(path.c_str());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(d.nr, 3);
+    EXPECT_EQ(d.t[2], 3);
+    EXPECT_EQ(d.r_raw[1][2], 22);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << " 23\n";
+    }
+    testing::internal::CaptureStdout();
+    ReLoaddata(path.c_str());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(d.nr, 4);
+    EXPECT_EQ(d.r_raw[0][3], 13);
+    EXPECT_EQ(d.r_raw[1][3], 23);
+
+    /* longer, with a changed first sample: read whole again */
+    reread("# t a b\n1 99 20\n2 11 21\n3 12 22\n4 13 23\n5 14 24\n");
+    ASSERT_EQ(d.nr, 5);
+    EXPECT_EQ(d.r_raw[0][0], 99);
+    EXPECT_EQ(d.r_raw[1][4], 24);
+    /* a last sample changed and one line added: read whole again */
+    reread("# t a b\n1 99 20\n2 11 21\n3 12 22\n4 13 23\n5 14 77\n6 15 25\n");
+    ASSERT_EQ(d.nr, 6);
+    EXPECT_EQ(d.r_raw[1][4], 77);
+    /* a new file under the same name */
+    const std::string other = path + ".new";
+    {
+        std::ofstream out(other, std::ios::binary);
+        out << "# t a b\n1 99 20\n2 11 21\n3 12 22\n4 13 23\n5 14 77\n6 15 25\n7 1 2\n";
+    }
+    ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+    testing::internal::CaptureStdout();
+    ReLoaddata(path.c_str());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(d.nr, 7);
+    EXPECT_EQ(d.r_raw[1][6], 2);
 }
 
 TEST_F(Reread, DivisionsAreRepeatedOnTheFreshCounts)
 {
-    load(fixture("reread_start.txt"));
-    bc.kindofdisplay = REDUCED;
-    d.divide[0] = {0, 0, 1, 1};       /* curve 0 divided by curve 1 */
-    d.divide[2] = {1, 1, 0, 0};       /* curve 2 by the sky, mark set */
-    d.divide[3] = {0, 1, 1, 1};       /* a choice without its own mark */
-
     struct { short reducing; bool divided; } cases[] = {{1, true}, {0, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reducing);
+        load(fixture("reread_start.txt"));
+        bc.kindofdisplay = REDUCED;
+        d.divide[0] = {0, 0, 1, 1};       /* curve 0 divided by curve 1 */
+        d.divide[2] = {1, 1, 0, 0};       /* curve 2 by the sky, mark set */
+        d.divide[3] = {0, 1, 1, 1};       /* a choice without its own mark */
         d.reducing = c.reducing;
         reread(fixture("reread_grown.txt"));
         ASSERT_EQ(d.nr, 4);
@@ -220,7 +304,7 @@ TEST_F(Reread, EmptiedFileKeepsTheOldData)
     reread(fixture("reread_grown.txt"));
     const auto raw = d.r_raw, shown = d.r;
     const auto t = d.t;
-    const char *emptied[] = {"", "   \n0.0 1 2 3 4\n", "\n", "12 13 14"};
+    const char *emptied[] = {"", "t a b c d\n", "\n# nothing\n", "12 13 14"};
     for (const char *text : emptied) {
         SCOPED_TRACE(text);
         std::string err;
@@ -294,27 +378,36 @@ TEST_F(Reread, SpectraAreRecomputedForTransformedCurvesOnly)
     EXPECT_NE(d.r_ft[1][0], d.r_red[1][0]);
 }
 
-TEST_F(Reread, FileMissingForAWhileIsFoundAgain)
+TEST_F(Reread, UnreadableFileKeepsTheDataAndSaysSinceWhenAndWhy)
 {
-    const std::string text = fixture("reread_start.txt");
-    load(text);
+    load(fixture("reread_start.txt"));
+    d.del[0][0] = 1;
     std::remove(path.c_str());
-    std::thread back([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        write_file(fixture("reread_grown.txt"));
-    });
-    testing::internal::CaptureStdout();
-    ReLoaddata(path.c_str());
-    testing::internal::GetCapturedStdout();
-    back.join();
-    EXPECT_EQ(d.nr, 4);
-}
+    std::string err;
+    reread_missing(&err);
+    EXPECT_EQ(d.nr, 3);
+    EXPECT_EQ(d.r_raw[0][2], 300);
+    const std::string said = screen.last_bottom();
+    EXPECT_NE(said.find("Cannot read " + path + " since "), std::string::npos) << said;
+    EXPECT_NE(said.find("No such file or directory"), std::string::npos) << said;
+    EXPECT_NE(err.find("No such file"), std::string::npos) << "the terminal hears it once";
+    reread_missing(&err);
+    EXPECT_EQ(screen.last_bottom(), said) << "since the first failure";
+    EXPECT_TRUE(err.empty()) << err;
 
-TEST(RereadDeathTest, FileThatStaysMissingEndsTheProgram)
-{
-    testing::GTEST_FLAG(death_test_style) = "threadsafe";
-    EXPECT_EXIT(ReLoaddata("/nonexistent/flick_reread_missing"),
-                testing::ExitedWithCode(1), " Cannot find file");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);          /* no regular file */
+    reread_missing(&err);
+    EXPECT_NE(screen.last_bottom().find("not a regular file"), std::string::npos)
+        << screen.last_bottom();
+    EXPECT_EQ(d.nr, 3);
+    std::remove(path.c_str());
+
+    reread(fixture("reread_grown.txt"));                  /* back again */
+    EXPECT_EQ(d.nr, 4);
+    EXPECT_EQ(d.del[0][0], 1);
+    std::remove(path.c_str());
+    reread_missing(&err);
+    EXPECT_NE(err.find("No such file"), std::string::npos) << "a new failure is told anew";
 }
 
 }  // namespace

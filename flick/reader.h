@@ -1,0 +1,100 @@
+/*
+ * reader.h - the one read path of the light-curve file: the first load
+ * (Loaddata, reader.cpp) and the live re-read (ReLoaddata, reread.cpp)
+ * share the parser, the file access and the sizing of the curve arrays
+ * declared here.  Nothing here needs X.
+ *
+ * parse_text(image, tab, max_curves) is the parser of a whole file image
+ * held in memory; with Loaddata(path) and ReLoaddata(path) it is the entry
+ * point of the reader's fuzz harnesses.
+ */
+#ifndef FLICK_READER_H
+#define FLICK_READER_H
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/* What the complete lines of a text image hold. */
+struct TextTable {
+    int fields = 0;                 /* fields of the first sample line (time
+                                       and curves); set by the caller to parse
+                                       lines that follow one already read */
+    int tail_fields = 0;            /* fields of an incomplete last line that
+                                       is a sample, when no complete one is */
+    long skipped = 0;               /* lines without a sample: headers,
+                                       comments, blank lines */
+    std::vector<std::string> names; /* header row before the first sample:
+                                       names[k] names curve k (while no
+                                       sample is read: the last header row) */
+    std::string first_line;         /* the first sample line, for the echo */
+    std::vector<double> t;          /* time of each sample */
+    std::vector<std::vector<double>> v;  /* v[k][j]: curve k, sample j */
+    std::size_t consumed = 0;       /* bytes of the complete lines (each call
+                                       adds those of its image) */
+    std::size_t reserve = 0;        /* samples to make room for at once */
+    std::size_t expect_bytes = 0;   /* size of the whole text, when parsed
+                                       in pieces */
+};
+
+/*
+ * parse_text(image, tab, max_curves)
+ *   given:    image, the bytes of a file (or of its part after what was
+ *             read before); max_curves, the most curves to keep
+ *   returns:  tab filled with the samples of every complete line
+ *   A line whose first field is a number is a sample: the time, then one
+ *   value per curve.  The first sample line fixes the curves (its fields
+ *   less one, at most max_curves kept); a later line with fewer fields gets
+ *   0 for the missing values, and a field that does not begin with a number
+ *   reads as 0.  Other lines are skipped and counted.  Parsing stops at the
+ *   first sample line when it has more than MAXCRV curves and more than
+ *   max_curves is allowed: the caller refuses such a file.  Called again
+ *   with the text that follows tab.consumed, it goes on where it stopped.
+ */
+void parse_text(std::string_view image, TextTable &tab, int max_curves);
+
+/* The text of fd from offset `from` to its end parsed into tab, in pieces
+ * of a fixed size; false (errno text in why) on a read error. */
+bool read_text(int fd, off_t from, TextTable &tab, int max_curves, std::string &why);
+
+/* Bytes at each end of what was read that a re-read compares. */
+constexpr std::size_t HASH_SPAN = 4096;
+
+/* What the last read saw of the file, so that a re-read of a file that
+ * only grew reads only what was appended. */
+struct ReadState {
+    bool valid = false;             /* a read has filled the fields below */
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t consumed = 0;             /* bytes of complete lines read */
+    std::uint64_t head_hash = 0;    /* of the first HASH_SPAN bytes of them */
+    std::uint64_t tail_hash = 0;    /* of the last HASH_SPAN bytes of them */
+    int fields = 0;                 /* fields of the first sample line */
+    std::time_t failing_since = 0;  /* first failed re-read, 0 when none */
+};
+
+extern ReadState read_state;
+
+/* The data file opened for reading: a file descriptor, or -1 with the
+ * reason in why ("not a regular file" for a device, FIFO or folder) and
+ * the errno of a failed open in *err when err is given. */
+int open_data(const char *path, std::string &why, int *err = nullptr);
+
+/* Notes in read_state what was read of fd: its first `consumed` bytes,
+ * complete lines whose first sample line has `fields` fields. */
+void remember_read(int fd, off_t consumed, int fields);
+
+/* true when fd still begins with what read_state remembers: same file,
+ * not shorter, and the same first and last bytes of what was read. */
+bool unchanged_before(int fd);
+
+/* Room for nr samples in every curve array of d (nc curves at the first
+ * load, the curves of the first load afterwards); new samples present. */
+void make_room(int nr);
+
+#endif
