@@ -132,7 +132,8 @@ void put_jd(std::string &out, double b1, double b2)
     char whole[32];
     const std::to_chars_result w =
         std::to_chars(whole, whole + sizeof whole, static_cast<long long>(b1));
-    if (negative && !(b1 == 0.0 && std::strcmp(frac, "0.000000000000") == 0))
+    const bool zero = b1 == 0.0 && std::string_view(frac, flen) == "0.000000000000";
+    if (negative && !zero)
         out += '-';
     out.append(whole, static_cast<std::size_t>(w.ptr - whole));
     out.append(frac + 1, flen - 1);

@@ -2,6 +2,7 @@
 
 #include "btcorr.h"
 #include "btio.h"
+#include "program_run.h"
 
 #include <gtest/gtest.h>
 
@@ -14,37 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct ProgramRun {
-    int status;
-    std::string out, err;
-};
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-ProgramRun run(const std::string &input, const std::string &args = "")
-{
-    char dir[] = "/tmp/barytime-test-XXXXXX";
-    if (!mkdtemp(dir))
-        return {-1, "", "mkdtemp failed"};
-    const std::string d = dir;
-    std::ofstream(d + "/in", std::ios::binary) << input;
-    const std::string cmd = std::string("'") + BARYTIME_EXE + "' " + args + " < " + d + "/in > " + d
-                          + "/out 2> " + d + "/err";
-    const int rc = std::system(cmd.c_str());
-    ProgramRun r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(d + "/out"), slurp(d + "/err")};
-    std::remove((d + "/in").c_str());
-    std::remove((d + "/out").c_str());
-    std::remove((d + "/err").c_str());
-    rmdir(dir);
-    return r;
-}
 
 std::string expected(double t, double y)
 {

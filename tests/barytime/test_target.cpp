@@ -1,0 +1,267 @@
+// barytime's target mode: the command line, the text in and out, and the
+// program as a user runs it.  Times are checked against bjd_direct, the
+// per-time ERFA evaluation.
+
+#include "bjd.h"
+#include "btopts.h"
+#include "bttarget.h"
+#include "program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const star = "--ra 18:36:56.336 --dec +38:47:01.28";
+const bjd::Target star_tg{(18 + 36 / 60.0 + 56.336 / 3600.0) * 15.0, 38 + 47 / 60.0 + 1.28 / 3600.0, 0, 0, 2000};
+
+// A printed BJD_TDB against the direct value of the time (jd1, jd2):
+// the printed number, in units of the 12th decimal, lies within half a unit
+// (plus the 1 ns the fast path may differ) of the direct sum.
+void expect_printed(const std::string &field, const bjd::Target &tg, const bjd::Site *site,
+                    bjd::Scale scale, double jd1, double jd2)
+{
+    const std::size_t point = field.find('.');
+    ASSERT_NE(point, std::string::npos) << field;
+    ASSERT_EQ(field.size() - point - 1, 12u) << field;
+    double b1, b2;
+    bjd::bjd_direct(tg, site, scale, jd1, jd2, b1, b2);
+    const double whole = std::stod(field.substr(0, point));
+    const double units = std::stod(field.substr(point + 1));
+    const double want = (b1 - whole) * 1e12 + b2 * 1e12;
+    EXPECT_NEAR(units, want, 0.5 + 0.02) << field;
+}
+
+std::vector<std::string> lines_of(const std::string &s)
+{
+    std::vector<std::string> v;
+    std::size_t from = 0;
+    while (from < s.size()) {
+        const std::size_t nl = s.find('\n', from);
+        v.push_back(s.substr(from, nl == std::string::npos ? std::string::npos : nl - from));
+        if (nl == std::string::npos)
+            break;
+        from = nl + 1;
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(TargetOptions, SexagesimalAndDecimalPlaces)
+{
+    const struct {
+        const char *text;
+        bool ra;
+        double deg;
+    } cases[] = {
+        {"16:47:18", true, 251.825},      {"00:00:00.36", true, 0.0015},
+        {"23:59:59.999", true, 359.9999958333333}, {"251.825", true, 251.825},
+        {"05:30", true, 82.5},            {"+32:28:25", false, 32.47361111111111},
+        {"-00:30:00", false, -0.5},       {"-89:59:59.9", false, -89.99997222222222},
+        {"-12.25", false, -12.25},        {"90", false, 90.0},
+    };
+    for (const auto &c : cases) {
+        double deg = -999;
+        EXPECT_TRUE(c.ra ? parse_ra(c.text, deg) : parse_dec(c.text, deg)) << c.text;
+        EXPECT_NEAR(deg, c.deg, 1e-12) << c.text;
+    }
+}
+
+// Every refusal: status 2, the reason and the usage on standard error,
+// nothing on standard output, the input left unread.
+TEST(TargetOptions, RefusalsExitTwoWithUsage)
+{
+    const char *cases[] = {
+        "--ra",
+        "--ra 1",
+        "--dec 1",
+        "--ra 24:00:00 --dec 0",
+        "--ra 360 --dec 0",
+        "--ra -1 --dec 0",
+        "--ra 12:60:00 --dec 0",
+        "--ra -01:00:00 --dec 0",
+        "--ra 1h --dec 0",
+        "--ra 1 --dec 90.5",
+        "--ra 1 --dec -90:00:01",
+        "--ra 1 --dec 1:2:3:4",
+        "--ra 1 --dec nan",
+        "--ra 1 --dec 2 --bogus",
+        "--ra 1 --dec 2 -x",
+        "--ra 1 --dec 2 times.txt",
+        "--ra 1 --dec 2 --pm 1",
+        "--ra 1 --dec 2 --pm 1 x",
+        "--ra 1 --dec 2 --epoch",
+        "--ra 1 --dec 2 --epoch 2016.0x",
+        "--ra 1 --dec 2 --site 10 50",
+        "--ra 1 --dec 2 --site 10 95 0",
+        "--ra 1 --dec 2 --site 10 50 inf",
+        "--ra 1 --dec 2 --scale tai",
+        "--ra 1 --dec 2 --scale",
+        "--ra 1 --dec 90 --pm 5 0",
+        "-x",
+    };
+    for (const char *args : cases) {
+        const ProgramRun r = run("2460000.5 1\n", args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_EQ(r.err.rfind("barytime: ", 0), 0u) << args << "\n" << r.err;
+        EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
+    }
+}
+
+TEST(TargetOptions, HelpOnStandardOutput)
+{
+    for (const char *args : {"--help", "-h", "--ra 1 --dec 2 -h", "--bogus --help"}) {
+        const ProgramRun r = run("", args);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.err, "") << args;
+        EXPECT_EQ(r.out, usage_text()) << args;
+    }
+    EXPECT_NE(std::string(usage_text()).find("--site LON LAT HEIGHT"), std::string::npos);
+}
+
+// Pairs: the time as BJD_TDB with 12 decimals, the value exactly as written.
+TEST(TargetProgram, PairsKeepTheValueVerbatim)
+{
+    const char *values[] = {"1.500000000000000000001", "-0.0", "+7", "1D3", "12.30", "6.02e23"};
+    std::string in;
+    for (int i = 0; i < 6; ++i)
+        in += "2460000." + std::to_string(100 + i) + (i % 2 ? ",\t" : "  ") + values[i] + (i == 3 ? " " : "\n");
+    const ProgramRun r = run(in, std::string(star) + " --site -17.8792 28.7606 2326 --scale tt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> out = lines_of(r.out);
+    ASSERT_EQ(out.size(), 6u);
+    const bjd::Site site{-17.8792, 28.7606, 2326};
+    for (int i = 0; i < 6; ++i) {
+        const std::size_t blank = out[i].find(' ');
+        expect_printed(out[i].substr(0, blank), star_tg, &site, bjd::Scale::TT, 2460000.0, (100 + i) / 1000.0);
+        EXPECT_EQ(out[i].substr(blank + 1), values[i]);
+    }
+}
+
+// Two times 1e-12 day apart are one double; as written they stay apart,
+// and each prints as its own BJD_TDB to the 12th decimal.
+TEST(TargetProgram, TwelveDecimalsBeyondADouble)
+{
+    ASSERT_EQ(std::strtod("2459000.500000000001", nullptr), std::strtod("2459000.500000000002", nullptr));
+    const ProgramRun r = run("2459000.500000000001 1\n2459000.500000000002 2\n2459000.5000000000015 3\n",
+                             "--ra 270 --dec 66.56 --scale tdb");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> out = lines_of(r.out);
+    ASSERT_EQ(out.size(), 3u);
+    const bjd::Target pole{270, 66.56, 0, 0, 2000};
+    expect_printed(out[0].substr(0, out[0].find(' ')), pole, nullptr, bjd::Scale::TDB, 2459000.0, 0.500000000001);
+    expect_printed(out[1].substr(0, out[1].find(' ')), pole, nullptr, bjd::Scale::TDB, 2459000.0, 0.500000000002);
+    expect_printed(out[2].substr(0, out[2].find(' ')), pole, nullptr, bjd::Scale::TDB, 2459000.0, 0.5000000000015);
+    const double u0 = std::stod(out[0].substr(8, 12)), u1 = std::stod(out[1].substr(8, 12));
+    EXPECT_EQ(u1 - u0, 1.0);
+}
+
+// --lines: the first field replaced, every other byte kept: comments,
+// blank lines, the header row, commas, tabs, CR LF, trailing blanks and a
+// last line without its line end.
+TEST(TargetProgram, LinesKeptByteForByte)
+{
+    const std::vector<std::string> in = {
+        "# run of 2023 Feb 24, V band",
+        "JD, mag, err",
+        "",
+        "2460000.51234 12.345 0.003",
+        "  2460000.52,12.350,0.004\r",
+        "\t2460000.53\t12.360\t0.004  ",
+        "   ",
+        "2460000.54",
+        "# end",
+        "2460000.55 12.4 x",
+    };
+    std::string text;
+    for (std::size_t i = 0; i < in.size(); ++i)
+        text += in[i] + (i + 1 < in.size() ? "\n" : "");
+    const ProgramRun r = run(text, std::string(star) + " --pm 200.94 286.23 --lines");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> out = lines_of(r.out);
+    ASSERT_EQ(out.size(), in.size());
+    EXPECT_NE(r.out.back(), '\n');
+    bjd::Target moving = star_tg;
+    moving.pmra = 200.94;
+    moving.pmdec = 286.23;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const std::size_t start = in[i].find("246");
+        if (start == std::string::npos || in[i][0] == '#') {
+            EXPECT_EQ(out[i], in[i]) << i;
+            continue;
+        }
+        const std::size_t end = in[i].find_first_of(" \t,\r", start);
+        const std::string tail = end == std::string::npos ? "" : in[i].substr(end);
+        EXPECT_EQ(out[i].substr(0, start), in[i].substr(0, start)) << i;
+        ASSERT_GE(out[i].size(), tail.size());
+        EXPECT_EQ(out[i].substr(out[i].size() - tail.size()), tail) << i;
+        const std::string field = out[i].substr(start, out[i].size() - tail.size() - start);
+        const std::string t = in[i].substr(start, end - start);
+        expect_printed(field, moving, nullptr, bjd::Scale::UTC, 2460000.0, std::stod(t.substr(7)));
+    }
+}
+
+// A token that is not a number stops the run with status 1; the message
+// names its line and what went before is written.  A second header row is
+// such a token.
+TEST(TargetProgram, BadTokenStopsAtItsLine)
+{
+    const struct {
+        const char *input, *args;
+        std::size_t lines_before;
+        const char *message;
+    } cases[] = {
+        {"2460000.5 1\n2460000.6 2\n2460000.7 two\n", "", 2, "barytime: line 3: not a number: \"two\"\n"},
+        {"2460000.5 1\n\n2460000.6x 2\n", "", 1, "barytime: line 3: not a number: \"2460000.6x\"\n"},
+        {"JD mag\n2460000.5 1\nJD mag\n", " --lines", 2, "barytime: line 3: not a number: \"JD\"\n"},
+        {"2460000.5 1\n2460000.6e 1\n", " --lines", 1, "barytime: line 2: not a number: \"2460000.6e\"\n"},
+        {"2460000.5 1\n1e9 1\n", " --lines", 1, "barytime: line 2: time out of range: \"1e9\"\n"},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun r = run(c.input, std::string(star) + c.args);
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_EQ(r.err, c.message) << c.input;
+        EXPECT_EQ(lines_of(r.out).size(), c.lines_before) << c.input;
+    }
+}
+
+// Dates outside the leap-second table: one warning, not one per line,
+// and the output is still written.
+TEST(TargetProgram, OneWarningOutsideTheLeapSecondTable)
+{
+    std::string in;
+    for (int i = 0; i < 50; ++i)
+        in += std::to_string(2433282 + i) + ".5 " + std::to_string(i) + "\n";   // 1950
+    const ProgramRun r = run(in, star);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lines_of(r.out).size(), 50u);
+    EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("line 1: UTC outside the leap-second table"), std::string::npos) << r.err;
+}
+
+TEST(TargetText, PrintedFractionRoundsAlone)
+{
+    const struct {
+        double b1, b2;
+        const char *text;
+    } cases[] = {
+        {2460000.0, 0.9999999999996, "2460001.000000000000"},
+        {2460000.0, 0.0, "2460000.000000000000"},
+        {2460000.0, 0.123456789012345, "2460000.123456789012"},
+        {-5.0, 0.25, "-4.750000000000"},
+        {-1.0, 0.9999999999999, "0.000000000000"},   // no negative zero
+    };
+    for (const auto &c : cases) {
+        std::string s;
+        put_jd(s, c.b1, c.b2);
+        EXPECT_EQ(s, c.text) << c.b1 << " + " << c.b2;
+    }
+}
