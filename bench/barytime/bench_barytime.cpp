@@ -11,64 +11,12 @@
 // second and the peak resident memory of the child, as the kernel
 // reports it at the child's exit.
 
-#include <chrono>
+#include "child.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-struct Outcome {
-    double seconds;
-    long maxrss_kib;
-    long lines;
-    int status;
-};
-
-long count_lines(const char *path)
-{
-    std::FILE *f = std::fopen(path, "rb");
-    if (!f)
-        return -1;
-    long n = 0;
-    int c;
-    while ((c = std::getc(f)) != EOF)
-        n += (c == '\n');
-    std::fclose(f);
-    return n;
-}
-
-Outcome run(const char *exe, const char *input, const char *output)
-{
-    Outcome o{0, 0, 0, -1};
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid < 0)
-        return o;
-    if (pid == 0) {
-        const int in = open(input, O_RDONLY);
-        const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0)
-            _exit(127);
-        execl(exe, exe, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage ru {};
-    if (wait4(pid, &status, 0, &ru) != pid)
-        return o;
-    o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    o.maxrss_kib = ru.ru_maxrss;
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.lines = count_lines(output);
-    return o;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -96,8 +44,8 @@ int main(int argc, char **argv)
                      10.0 + 0.001 * static_cast<double>(i % 1000));
     std::fclose(f);
 
-    const Outcome base = run(exe, empty.c_str(), output.c_str());
-    const Outcome full = run(exe, input.c_str(), output.c_str());
+    const Outcome base = run({exe}, empty.c_str(), output.c_str());
+    const Outcome full = run({exe}, input.c_str(), output.c_str());
     std::remove(empty.c_str());
     std::remove(input.c_str());
     std::remove(output.c_str());
