@@ -62,4 +62,5 @@ PYBIND11_MODULE(_photkit, m)
     m.doc() = "Bindings over the photometry kit's C++ libraries.";
     photkit_py::bind_astro(m);
     photkit_py::bind_barvel(m);
+    photkit_py::bind_bjd(m);
 }

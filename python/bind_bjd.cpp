@@ -1,0 +1,190 @@
+// bind_bjd.cpp - BJD_TDB for a target and an optional site over numpy
+// arrays of two-part Julian Dates (the barytime target mode's core).
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "bind.h"
+#include "bjd.h"
+
+namespace photkit_py {
+
+namespace {
+
+bjd::Scale parse_scale(const std::string &s)
+{
+    std::string l = s;
+    std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (l == "utc")
+        return bjd::Scale::UTC;
+    if (l == "tt")
+        return bjd::Scale::TT;
+    if (l == "tdb")
+        return bjd::Scale::TDB;
+    throw py::value_error("scale: '" + s + "' is none of utc, tt, tdb");
+}
+
+// A pair of numbers from a sequence (pm) or three (site).
+std::vector<double> numbers(const py::handle &obj, std::size_t count, const char *name)
+{
+    darray a = as_darray(obj, name);
+    if (a.ndim() != 1 || static_cast<std::size_t>(a.size()) != count)
+        throw py::value_error(std::string(name) + ": " + std::to_string(count) +
+                              " numbers are needed");
+    return std::vector<double>(a.data(), a.data() + count);
+}
+
+// Fewest times worth a thread of their own.
+constexpr std::size_t MIN_PIECE = 20000;
+
+py::tuple bjd_tdb(py::object jd, double ra, double dec, py::object pm, double epoch,
+                  py::object site, const std::string &scale_name, bool with_status,
+                  unsigned threads)
+{
+    const bjd::Scale scale = parse_scale(scale_name);
+    bjd::Target tg;
+    tg.ra = ra;
+    tg.dec = dec;
+    tg.epoch = epoch;
+    if (!pm.is_none()) {
+        const auto v = numbers(pm, 2, "pm");
+        tg.pmra = v[0];
+        tg.pmdec = v[1];
+    }
+    bjd::check(tg);
+    bjd::Site st;
+    const bool has_site = !site.is_none();
+    if (has_site) {
+        const auto v = numbers(site, 3, "site");
+        st.lon = v[0];
+        st.lat = v[1];
+        st.height = v[2];
+        bjd::check(st);
+    }
+
+    // One array of whole Julian Dates, or a tuple (jd1, jd2) of parts that
+    // broadcast against each other.
+    darray j1, j2;
+    bool two_parts = false;
+    if (py::isinstance<py::tuple>(jd)) {
+        py::tuple parts = jd;
+        if (parts.size() != 2)
+            throw py::value_error("jd: a tuple must hold two parts (jd1, jd2)");
+        py::module_ np = py::module_::import("numpy");
+        py::sequence bc;
+        try {
+            bc = np.attr("broadcast_arrays")(as_darray(parts[0], "jd1"),
+                                             as_darray(parts[1], "jd2"));
+        } catch (py::error_already_set &e) {
+            throw py::value_error(std::string("jd: parts of different shapes: ") +
+                                  std::string(py::str(e.value())));
+        }
+        using namespace pybind11::literals;
+        j1 = darray::ensure(np.attr("asarray")(bc[0], "order"_a = "C"));
+        j2 = darray::ensure(np.attr("asarray")(bc[1], "order"_a = "C"));
+        two_parts = true;
+    } else {
+        j1 = as_darray(jd, "jd");
+    }
+    require_finite(j1, two_parts ? "jd1" : "jd");
+    if (two_parts)
+        require_finite(j2, "jd2");
+
+    const std::vector<py::ssize_t> shape(j1.shape(), j1.shape() + j1.ndim());
+    darray b1 = new_array(shape), b2 = new_array(shape);
+    py::array_t<int> status(shape);
+    const double *p1 = j1.data();
+    const double *p2 = two_parts ? j2.data() : nullptr;
+    double *o1 = b1.mutable_data(), *o2 = b2.mutable_data();
+    int *os = status.mutable_data();
+    const std::size_t n = static_cast<std::size_t>(j1.size());
+    int any = 0;
+    {
+        py::gil_scoped_release unlocked;
+        // Consecutive pieces on the cores, one Corrector each (a Corrector
+        // belongs to one thread; each interpolates on its own nodes).
+        const unsigned cores = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t pieces = std::max<std::size_t>(
+            1, std::min<std::size_t>(cores, n / MIN_PIECE));
+        std::vector<int> flags(pieces, 0);
+        std::vector<std::exception_ptr> errors(pieces);
+        auto run = [&](std::size_t k) {
+            try {
+                bjd::Corrector corr(tg, has_site ? &st : nullptr, scale);
+                const std::size_t lo = n * k / pieces, hi = n * (k + 1) / pieces;
+                int seen = 0;
+                for (std::size_t i = lo; i < hi; ++i) {
+                    double a = p1[i], b = p2 ? p2[i] : 0.0;
+                    if (!p2) {
+                        // One Julian Date split exactly: the day and the rest.
+                        a = std::floor(p1[i]);
+                        b = p1[i] - a;
+                    }
+                    os[i] = corr.correct(a, b, o1[i], o2[i]);
+                    seen |= os[i];
+                }
+                flags[k] = seen;
+            } catch (...) {
+                errors[k] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> pool;
+        for (std::size_t k = 1; k < pieces; ++k)
+            pool.emplace_back(run, k);
+        run(0);
+        for (auto &th : pool)
+            th.join();
+        for (std::size_t k = 0; k < pieces; ++k) {
+            if (errors[k])
+                std::rethrow_exception(errors[k]);
+            any |= flags[k];
+        }
+    }
+    if (with_status)
+        return py::make_tuple(scalar_or_array(b1), scalar_or_array(b2),
+                              shape.empty() ? py::object(py::int_(*os)) : py::object(status));
+    if (any) {
+        std::string what;
+        if (any & bjd::OUTSIDE_LEAP_TABLE)
+            what += "UTC outside the leap-second table";
+        if (any & bjd::OUTSIDE_EPHEMERIS)
+            what += std::string(what.empty() ? "" : "; ") + "TDB outside 1900-2100";
+        // A warning turned into an error by the filters raises it.
+        if (PyErr_WarnEx(PyExc_RuntimeWarning,
+                         ("bjd_tdb: some times less accurate: " + what +
+                          " (status=True tells which)").c_str(), 1) < 0)
+            throw py::error_already_set();
+    }
+    return py::make_tuple(scalar_or_array(b1), scalar_or_array(b2));
+}
+
+}  // namespace
+
+void bind_bjd(py::module_ &m)
+{
+    using namespace pybind11::literals;
+    m.def("bjd_tdb", &bjd_tdb, "jd"_a, "ra"_a, "dec"_a, py::kw_only(), "pm"_a = py::none(),
+          "epoch"_a = 2000.0, "site"_a = py::none(), "scale"_a = "utc",
+          "status"_a = false, "threads"_a = 0,
+          R"(Barycentric Julian Dates (BJD_TDB) of times observed from the Earth.
+
+jd      Julian Dates: one array, or a tuple (jd1, jd2) of two parts whose
+        sum is the date (jd1 the day, jd2 the fraction keep it to well
+        below a nanosecond; one double holds it to about 40 us)
+ra, dec ICRS place of the target, degrees
+pm      (pmra, pmdec), mas/yr, pmra = mu_alpha cos(dec); default none
+epoch   Julian year of the place (default 2000.0)
+site    (east longitude deg, geodetic latitude deg, height m), WGS84;
+        default the geocentre
+scale   time scale of jd: "utc" (default), "tt" or "tdb"
+status  also return the status bits of each time (1: UTC outside the
+        leap-second table, 2: TDB outside 1900-2100)
+threads cores to use for long arrays (0: all)
+
+Returns (b1, b2): BJD_TDB in two parts, b1 integral and 0 <= b2 < 1, of
+jd's shape.  Times outside the tables give a RuntimeWarning.)");
+}
+
+}  // namespace photkit_py

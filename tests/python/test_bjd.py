@@ -1,0 +1,122 @@
+"""bjd_tdb: the barytime target mode's core over numpy arrays."""
+import warnings
+
+import numpy as np
+import pytest
+
+import photkit
+
+DAY = 86400.0
+
+# Target, options for the program, keywords for Python.
+CASES = [
+    ((280.0, 30.0), [], {}),
+    ((83.633, 22.0145), ["--site", "-70.7", "-29.25", "2400", "--scale", "tt"],
+     dict(site=(-70.7, -29.25, 2400.0), scale="tt")),
+    ((269.452, 4.6933), ["--pm", "-801.551", "10362.394", "--epoch", "2016.0",
+                         "--scale", "tdb"],
+     dict(pm=(-801.551, 10362.394), epoch=2016.0, scale="tdb")),
+]
+
+
+def split(text):
+    """A decimal number as (integer part, fraction), each exactly as written."""
+    whole, frac = text.split(".")
+    return float(whole), float("0." + frac)
+
+
+@pytest.mark.parametrize("target,args,kw", CASES)
+def test_same_numbers_as_the_barytime_program(run_program, target, args, kw):
+    jd1 = np.array([2455197.0, 2458849.0, 2460310.0, 2460310.0])
+    jd2 = np.array([0.5, 0.123456789, 0.0, 0.999999])
+    lines = "".join(f"{a:.0f}" + f"{b:.9f}"[1:] + " 1\n" for a, b in zip(jd1, jd2))
+    out = run_program("barytime/barytime", "--ra", target[0], "--dec", target[1],
+                      *args, stdin=lines)
+    ref = [split(line.split()[0]) for line in out.splitlines()]
+    b1, b2 = photkit.bjd_tdb((jd1, jd2), *target, **kw)
+    # The program prints 12 decimals: the same to its last digit.
+    for k, (r1, r2) in enumerate(ref):
+        assert abs((b1[k] - r1) + (b2[k] - r2)) <= 6e-13
+
+
+def test_two_parts_keep_what_one_double_loses():
+    jd1 = np.full(3, 2459000.0)
+    jd2 = 0.25 + np.array([0.0, 1e-9, 2e-9])        # 86 us apart
+    b1, b2 = photkit.bjd_tdb((jd1, jd2), 10.0, 20.0, scale="tdb")
+    assert np.all(b1 == 2459000.0) and np.all((b2 >= 0) & (b2 < 1))
+    # The delay changes by 1e-4 of the step at most (30 km/s over c).
+    np.testing.assert_allclose(np.diff(b2), 1e-9, rtol=2e-4, atol=0)
+    # Handed over as one double each, the steps are whole multiples of
+    # 2^-31 day instead.
+    one = photkit.bjd_tdb(jd1 + jd2, 10.0, 20.0, scale="tdb")
+    steps = np.diff(one[0] - 2459000.0 + one[1])
+    assert np.all(np.abs(steps / 2.0**-31 - np.round(steps / 2.0**-31)) < 1e-3)
+
+
+def test_against_astropy_and_erfa():
+    pytest.importorskip("astropy")
+    erfa = pytest.importorskip("erfa")
+    from astropy import units as u
+    from astropy.coordinates import EarthLocation, SkyCoord
+    from astropy.time import Time
+    from astropy.utils import iers
+    iers.conf.auto_download = False
+
+    jd = 2459000.5 + np.linspace(0.0, 365.0, 50)
+    ra, dec = 150.0, -20.0
+    geo = EarthLocation.from_geocentric(0.0, 0.0, 0.0, unit=u.m)
+    t = Time(jd, format="jd", scale="tt", location=geo)
+    ref = t.tdb + t.light_travel_time(SkyCoord(ra * u.deg, dec * u.deg))
+    b1, b2 = photkit.bjd_tdb(jd, ra, dec, scale="tt")
+    # Both on ERFA's Earth ephemeris and TDB - TT: a few ns apart.
+    assert np.max(np.abs((b1 - ref.jd1) + (b2 - ref.jd2))) * DAY < 50e-9
+
+    # The site's share: its WGS84 place turned into the GCRS (UT1 = UTC, no
+    # polar motion) and projected on the direction, per time.
+    lon, lat, height = -70.7, -29.25, 2400.0
+    s1, s2 = photkit.bjd_tdb(jd, ra, dec, site=(lon, lat, height), scale="tdb")
+    g1, g2 = photkit.bjd_tdb(jd, ra, dec, scale="tdb")
+    share = ((s1 - g1) + (s2 - g2)) * DAY
+    tdb = Time(jd, format="jd", scale="tdb")
+    itrs = erfa.gd2gc(1, np.radians(lon), np.radians(lat), height)
+    a, d = np.radians(ra), np.radians(dec)
+    n = np.array([np.cos(d) * np.cos(a), np.cos(d) * np.sin(a), np.sin(d)])
+    expect = [(erfa.c2t06a(tt1, tt2, u1, u2, 0.0, 0.0).T @ itrs) @ n / 299792458.0
+              for tt1, tt2, u1, u2 in zip(tdb.tt.jd1, tdb.tt.jd2,
+                                          tdb.utc.jd1, tdb.utc.jd2)]
+    np.testing.assert_allclose(share, expect, rtol=0, atol=10e-9)
+
+
+def test_out_of_table_times_warn_or_report():
+    jd = np.array([2400000.5, 2460000.5])
+    with pytest.warns(RuntimeWarning, match="leap-second"):
+        photkit.bjd_tdb(jd, 10.0, 20.0)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        b1, b2, status = photkit.bjd_tdb(jd, 10.0, 20.0, status=True)
+    assert status[0] & 1 and status[0] & 2 and status[1] == 0
+
+
+def test_threads_give_the_same_numbers():
+    jd = 2460000.5 + np.linspace(0.0, 40.0, 100_001)
+    one = photkit.bjd_tdb(jd, 10.0, 20.0, site=(10.0, 50.0, 300.0), threads=1)
+    many = photkit.bjd_tdb(jd, 10.0, 20.0, site=(10.0, 50.0, 300.0), threads=5)
+    np.testing.assert_array_equal(one[0], many[0])
+    np.testing.assert_array_equal(one[1], many[1])
+
+
+@pytest.mark.parametrize("args,kw", [
+    ((2460000.5, 10.0, 95.0), {}),
+    ((2460000.5, 400.0, 0.0), {}),
+    ((2460000.5, 10.0, 0.0), dict(scale="ut1")),
+    ((2460000.5, 10.0, 0.0), dict(pm=(1.0, 2.0, 3.0))),
+    ((2460000.5, 10.0, 0.0), dict(site=(10.0, 50.0))),
+    ((2460000.5, 10.0, 0.0), dict(site=(10.0, 95.0, 0.0))),
+    (([2460000.5, np.nan], 10.0, 0.0), {}),
+    (((np.zeros(2), np.zeros(3)), 10.0, 0.0), {}),
+    (((1.0, 2.0, 3.0), 10.0, 0.0), {}),
+    (("tomorrow", 10.0, 0.0), {}),
+])
+def test_bad_input_raises_value_error(args, kw):
+    with pytest.raises(ValueError):
+        photkit.bjd_tdb(*args, **kw)
