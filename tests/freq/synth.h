@@ -1,0 +1,54 @@
+/*
+ * synth.h - synthetic light curves for the frequency tests: a sum of
+ * sinusoids A sin(2 pi (f t + phi)), t from the first sample, plus white
+ * noise, sampled as a multi-site campaign with gaps.
+ */
+#ifndef TESTS_FREQ_SYNTH_H
+#define TESTS_FREQ_SYNTH_H
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+struct Mode {
+    double f, amp, phase;
+};
+
+struct Curve {
+    std::vector<double> t, y;
+};
+
+/* Three sites a third of a day apart in longitude, each observing six
+ * hours a night at a cadence of dt days; every site loses some nights to
+ * the weather (a fixed pattern).  t0 is the first time. */
+inline std::vector<double> multisite_times(double t0, int nights, double dt)
+{
+    std::vector<double> t;
+    for (int night = 0; night < nights; night++)
+        for (int site = 0; site < 3; site++) {
+            if ((night * 7 + site * 3) % 5 == 0)
+                continue;                       /* clouded out */
+            const double start = night + site / 3.0;
+            for (double h = 0.0; h < 0.25; h += dt)
+                t.push_back(t0 + start + h);
+        }
+    return t;
+}
+
+inline Curve synthesise(const std::vector<double> &t, const std::vector<Mode> &modes,
+                      double zero, double sigma, unsigned seed)
+{
+    std::mt19937_64 rng(seed);
+    std::normal_distribution<double> noise(0.0, sigma);
+    Curve run;
+    run.t = t;
+    for (double ti : t) {
+        double v = zero;
+        for (const Mode &m : modes)
+            v += m.amp * std::sin(2.0 * M_PI * (m.f * (ti - t[0]) + m.phase));
+        run.y.push_back(v + (sigma > 0.0 ? noise(rng) : 0.0));
+    }
+    return run;
+}
+
+#endif
