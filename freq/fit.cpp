@@ -139,7 +139,8 @@ Fit fit_terms(const Series &s, const std::vector<Term> &start)
     lm.setXtol(LM_TOL);
     lm.setGtol(0.0);
     lm.setMaxfev(LM_MAXFEV_PER_PARAM * (P + 1));
-    if (lm.minimize(x) == Eigen::LevenbergMarquardtSpace::ImproperInputParameters)
+    const auto status = lm.minimize(x);
+    if (status == Eigen::LevenbergMarquardtSpace::ImproperInputParameters)
         throw Error("the fit could not start");
 
     Eigen::VectorXd r(N);
@@ -161,6 +162,9 @@ Fit fit_terms(const Series &s, const std::vector<Term> &start)
         JtJ.ldlt().solve(Eigen::MatrixXd::Identity(P, P)) * scale.asDiagonal() * var;
     if (!x.allFinite() || !cov.allFinite() || !std::isfinite(var))
         throw Error("the fit did not converge to finite numbers");
+    for (int c = 0; c < P; c++)
+        if (!(cov(c, c) >= 0.0))
+            throw Error("the fit is singular: frequencies not resolved");
 
     Fit fit;
     fit.used = N;

@@ -6,7 +6,8 @@
  *   Returns the frequency of the highest peak, cycles per time unit: the
  *           highest grid point, refined by evaluating the spectrum of s on
  *           finer and finer grids between its neighbours, and at last by
- *           the vertex of the parabola through the three best points.
+ *           the vertex of the parabola through the three best points;
+ *           never outside the grid's first and last frequency.
  *           Throws Error on an empty grid or a spectrum of no finite value.
  */
 #include "freq/freq.h"
@@ -36,11 +37,15 @@ double highest_peak(const Series &s, const spectrum::Grid &g,
     const std::vector<double> f = spectrum::frequencies(g);
     double centre = f[best];
     double half = g.df;             /* search centre +- half */
-    const double lowest = std::max(0.0, f[0] - g.df);
+    const double lowest = f[0], highest = f[g.nf - 1];   /* stay in the grid */
     for (int level = 0; level < REFINE_LEVELS; level++) {
         spectrum::Grid fine;
-        fine.df = 2.0 * half / (REFINE_POINTS - 1);
-        fine.f0 = std::max(lowest, centre - half);
+        const double lo = std::max(lowest, centre - half);
+        const double hi = std::min(highest, centre + half);
+        if (!(hi > lo))
+            break;
+        fine.df = (hi - lo) / (REFINE_POINTS - 1);
+        fine.f0 = lo;
         fine.nf = REFINE_POINTS;
         const std::vector<double> a = amplitude_spectrum(s, fine);
         const std::size_t j = std::max_element(a.begin(), a.end()) - a.begin();
@@ -52,7 +57,7 @@ double highest_peak(const Series &s, const spectrum::Grid &g,
                 centre += 0.5 * fine.df * (a[j - 1] - a[j + 1]) / den;
         }
     }
-    return centre;
+    return std::min(highest, std::max(lowest, centre));
 }
 
 } // namespace freq

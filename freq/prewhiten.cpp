@@ -19,7 +19,10 @@
  * prewhiten(s, opt)
  *   Given  s  the samples, opt  range, S/N limit, maximum count, box
  *   Returns the last state whose newest frequency reached opt.snr_stop;
- *           stop tells why the loop ended.
+ *           stop tells why the loop ended.  A step after which some
+ *           amplitude is not above its own error is dropped too: two
+ *           frequencies too close to be resolved then trade amplitude
+ *           without bound.
  */
 #include "freq/freq.h"
 
@@ -77,6 +80,11 @@ Result prewhiten(const Series &s, const Options &opt)
             cur.stop = std::string("next frequency not fitted: ") + e.what();
             return cur;
         }
+        for (const Term &t : next.fit.terms)
+            if (!(t.amp > t.sigma_amp)) {
+                cur.stop = "next frequency not resolved from those found";
+                return cur;
+            }
         if (!(next.fit.terms.back().snr >= opt.snr_stop)) {
             char why[64];
             std::snprintf(why, sizeof why, "next frequency has S/N %.2f < %g",
