@@ -45,13 +45,8 @@ double time_span(const Series &s)
 spectrum::Grid make_grid(const Range &r, std::size_t n, double T)
 {
     spectrum::Grid g;
-    if (r.fmin == 0.0 && r.fmax == 0.0 && r.oversample == 0.0) {
-        g.df = (1.0 / T) * 0.5;
-        g.f0 = g.df;
-        g.nf = n;
-        g.accumulated = true;
-        return g;
-    }
+    if (r.fmin == 0.0 && r.fmax == 0.0 && r.oversample == 0.0)
+        return spectrum::viewer_grid(T, n);
     if (!std::isfinite(r.fmin) || !std::isfinite(r.fmax) || !std::isfinite(r.oversample) ||
         r.fmin < 0.0 || r.fmax < 0.0 || r.oversample < 0.0)
         throw Error("frequency range and oversampling must be finite and not negative");
