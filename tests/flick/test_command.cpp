@@ -4,6 +4,7 @@
  */
 #include <gtest/gtest.h>  /* before the X headers, whose macros clash */
 
+#include "scratch.h"
 #include "screen_log.h"
 
 #include <algorithm>
@@ -21,17 +22,7 @@ constexpr long SHIFT = 1L << 16, LOCK = 2L << 16, CONTROL = 4L << 16,
                MOD1 = 8L << 16, MOD2 = 16L << 16, ALT = 32L << 16,
                BUTTON1 = 256L << 16;
 
-std::string tmp_path(const std::string &leaf)
-{
-    return testing::TempDir() + "command_" + std::to_string(getpid()) + "_" + leaf;
-}
-
-void feed_stdin(const std::string &text)
-{
-    std::string path = tmp_path("stdin");
-    std::ofstream(path) << text;
-    ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
-}
+using scratch::feed_stdin;
 
 /* Everything a command may change, as one comparable text. */
 std::string snapshot(void)
@@ -51,25 +42,48 @@ std::string snapshot(void)
 }
 
 /* Three curves of 200 samples in a 500 by 300 window: 100 samples in view,
- * page step 10, vertical step 15 pixels; curve 1 selected, cursor at 50. */
+ * page step 10, vertical step 15 pixels; curve 1 selected, cursor at 50.
+ * The file is loaded and drawn once; every SetUp starts from a copy whose
+ * sample arrays end at the 200 samples (a load leaves room for MAXPTS, which
+ * no command reaches and which would make each copy slow). */
 class Command : public testing::Test {
 protected:
-    std::string data = tmp_path("three.dat");
+    static DATA loaded_d;
+    static BC loaded_bc;
     std::string out;
 
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        {
-            std::ofstream f(data);
-            for (int i = 0; i < 200; i++)
-                f << 100 + i << ' ' << 1000 + i << ' ' << 2000 + 2 * i << ' '
-                  << 50 << '\n';
-        }
+        std::ostringstream f;
+        for (int i = 0; i < 200; i++)
+            f << 100 + i << ' ' << 1000 + i << ' ' << 2000 + 2 * i << ' ' << 50 << '\n';
+        std::string data = scratch::write("three.dat", f.str());
         reset_records();
         testing::internal::CaptureStdout();
         Loaddata(data.c_str());
         XreDraw();
         testing::internal::GetCapturedStdout();
+        for (auto *v : {&d.t, &d.freq})
+            v->resize(d.nr);
+        for (auto *curves : {&d.r, &d.r_raw, &d.r_red, &d.r_ft})
+            for (auto &v : *curves)
+                v.resize(d.nr);
+        for (auto &v : d.del)
+            v.resize(d.nr);
+        loaded_d = d;
+        loaded_bc = bc;
+    }
+    static void TearDownTestSuite()
+    {
+        loaded_d = DATA{};
+        loaded_bc = BC{};
+    }
+
+    void SetUp() override
+    {
+        reset_records();
+        d = loaded_d;
+        bc = loaded_bc;
         bc.freeze = 1;
         bc.select = 1;
         bc.oselect = 1;
@@ -78,7 +92,6 @@ protected:
     }
     void TearDown() override
     {
-        std::remove(data.c_str());
         std::freopen("/dev/null", "r", stdin);
     }
     /* runs one code, keeping what it printed in `out` */
@@ -90,6 +103,9 @@ protected:
         return result;
     }
 };
+
+DATA Command::loaded_d;
+BC Command::loaded_bc;
 
 TEST_F(Command, StartState)
 {
@@ -435,7 +451,7 @@ TEST_F(Command, ControlCReadsANewInterval)
 
 TEST_F(Command, ControlWSavesTheSelectedCurve)
 {
-    std::string file = tmp_path("saved.dat");
+    std::string file = scratch::path("saved.dat");
     d.del[1][0] = 1;
     feed_stdin(file + "\n");
     EXPECT_EQ(run(0x40077), 0);
@@ -444,7 +460,6 @@ TEST_F(Command, ControlWSavesTheSelectedCurve)
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first, "    101.0000000 2.002000e+03");
-    std::remove(file.c_str());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
  * vertical scale, the view defaults after a load and the refused files. */
 #include <gtest/gtest.h>
 
+#include "scratch.h"
 #include "screen_log.h"
 
 #include <cmath>
@@ -19,12 +20,7 @@ std::string data_file(const char *name)
 /* Writes text to a fresh file in the test's temporary directory. */
 std::string write_file(const std::string &name, const std::string &text)
 {
-    std::string path = ::testing::TempDir() + "flick_reader_" + name;
-    FILE *f = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    return path;
+    return scratch::write(name, text);
 }
 
 /* Loads a file with the records fresh and its echo kept off the log. */
@@ -313,7 +309,7 @@ TEST_F(ReaderDeathTest, RefusesUnusableFilesWithStatusOne)
         std::string path;
         const char *message;
     } cases[] = {
-        {::testing::TempDir() + "flick_reader_does_not_exist", "^ Cannot find file\n$"},
+        {scratch::path("does_not_exist"), "^ Cannot find file\n$"},
         {write_file("empty", ""), "The data file is empty"},
         {write_file("headers_only", "time,flux,sky\r\n# nothing yet\n\n"),
          "holds no sample \\(3 lines without one\\)"},

@@ -2,12 +2,12 @@
  * terminal dialogue, restore. */
 #include <gtest/gtest.h>
 
+#include "scratch.h"
 #include "screen_log.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -29,17 +29,7 @@ void four_curves()
     bc.select = 0;
 }
 
-/* Standard input now reads `text`, then end of input. */
-void feed_stdin(const std::string &text)
-{
-    char path[] = "/tmp/flick_red_inXXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
-    close(fd);
-    ASSERT_NE(std::freopen(path, "r", stdin), nullptr);
-    unlink(path);
-}
+using scratch::feed_stdin;
 
 const char *kMayDivide00 =
     "You may divide curve #00 by the sum of one, or more,"

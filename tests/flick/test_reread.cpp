@@ -2,6 +2,7 @@
  * runs. */
 #include <gtest/gtest.h>
 
+#include "scratch.h"
 #include "screen_log.h"
 
 #include <cstdio>
@@ -13,38 +14,16 @@
 
 namespace {
 
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string fixture(const char *name)
 {
-    return slurp(std::string(FLICK_TEST_DATA) + "/" + name);
+    return scratch::slurp(std::string(FLICK_TEST_DATA) + "/" + name);
 }
 
 class Reread : public testing::Test {
 protected:
-    std::string path;
+    std::string path = scratch::path("live.txt");
 
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/flick_rereadXXXXXX";
-        int fd = mkstemp(tmpl);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        path = tmpl;
-    }
-    void TearDown() override { std::remove(path.c_str()); }
-
-    void write_file(const std::string &text)
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
+    void write_file(const std::string &text) { scratch::write("live.txt", text); }
     /* First load of `text`, its echo swallowed. */
     void load(const std::string &text)
     {

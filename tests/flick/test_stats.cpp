@@ -3,6 +3,7 @@
  */
 #include <gtest/gtest.h>  /* before the X headers, whose macros clash */
 
+#include "scratch.h"
 #include "screen_log.h"
 
 #include <cmath>
@@ -33,27 +34,6 @@ std::vector<double> ramp(int n)
     for (int i = 0; i < n; i++)
         v[i] = i + 1;
     return v;
-}
-
-std::string tmp_path(const std::string &leaf)
-{
-    return testing::TempDir() + "stats_" + std::to_string(getpid()) + "_" + leaf;
-}
-
-/* Makes `text` the program's standard input. */
-void feed_stdin(const std::string &text)
-{
-    std::string path = tmp_path("stdin");
-    std::ofstream(path) << text;
-    ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
-}
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 } // namespace
@@ -155,16 +135,12 @@ TEST(StatsRms, NonFiniteValuesPrintAsTheLibraryDoes)
 
 class StatsSave : public testing::Test {
 protected:
-    std::string file = tmp_path("out.dat");
-    void TearDown() override
-    {
-        std::remove(file.c_str());
-        std::freopen("/dev/null", "r", stdin);
-    }
+    std::string file = scratch::path("out.dat");
+    void TearDown() override { std::freopen("/dev/null", "r", stdin); }
     /* runs save_data with `input` on stdin; returns what it printed */
     std::string save(const std::string &input)
     {
-        feed_stdin(input);
+        scratch::feed_stdin(input);
         testing::internal::CaptureStdout();
         EXPECT_EQ(save_data(), 0);
         return testing::internal::GetCapturedStdout();
@@ -182,7 +158,7 @@ TEST_F(StatsSave, OneCurveFormByteForByte)
         d.r[j] = {987.25, 1.5, -2e-9};
     std::string out = save(file + "\n");
     EXPECT_EQ(out, file + "\n");
-    EXPECT_EQ(slurp(file),
+    EXPECT_EQ(scratch::slurp(file),
               "   1234.5000000 9.872500e+02\n"
               "   1002.0000000 -2.000000e-09\n");
     EXPECT_EQ(screen.texts("bottom"), std::vector<std::string>{"Output filename = "});
@@ -198,7 +174,7 @@ TEST_F(StatsSave, AllCurvesFormLeavesOutSamplesDeletedInAnyCurve)
     d.del[1][2] = 1;
     d.del[1][3] = -1;       /* restored: present */
     save("  " + file + " trailing words\n");
-    EXPECT_EQ(slurp(file),
+    EXPECT_EQ(scratch::slurp(file),
               "   1234.5000000 9.872500e+02 1.250000e+01 \n"
               "   1003.0000000 3.000000e+00 6.000000e+00 \n");
 }
@@ -217,7 +193,7 @@ TEST_F(StatsSave, XColumnFollowsTheDisplayMode)
         bc.select = 0;
         bc.kindofdisplay = k.mode;
         save(file + "\n");
-        EXPECT_EQ(slurp(file), k.want) << k.mode;
+        EXPECT_EQ(scratch::slurp(file), k.want) << k.mode;
     }
 }
 
@@ -230,7 +206,7 @@ TEST_F(StatsSave, NonFiniteValuesPrintAsTheLibraryDoes)
     std::snprintf(want, sizeof want, "%15.7lf %le\n%15.7lf %le\n%15.7lf %le\n",
                   1000.0, (double)NAN, 1001.0, (double)INFINITY, 1002.0,
                   -(double)INFINITY);
-    EXPECT_EQ(slurp(file), want);
+    EXPECT_EQ(scratch::slurp(file), want);
 }
 
 TEST_F(StatsSave, OverlongNameIsRefusedAndThePromptComesBack)
@@ -240,7 +216,7 @@ TEST_F(StatsSave, OverlongNameIsRefusedAndThePromptComesBack)
     std::string longname = "/tmp/" + std::string(127, 'x');   /* 132 chars */
     std::string out = save(longname + "\n" + file + "\n");
     EXPECT_EQ(out, file + "\n");
-    EXPECT_EQ(slurp(file), "   1000.0000000 3.000000e+00\n");
+    EXPECT_EQ(scratch::slurp(file), "   1000.0000000 3.000000e+00\n");
     EXPECT_NE(access(longname.c_str(), F_OK), 0);
     auto texts = screen.texts("bottom");
     ASSERT_EQ(texts.size(), 2u);
@@ -252,13 +228,12 @@ TEST_F(StatsSave, NameOf131CharactersIsAccepted)
 {
     make_store(1, {3});
     bc.select = 0;
-    std::string dir = testing::TempDir();
+    std::string dir = scratch::path("");
     std::string name = dir + std::string(131 - dir.size(), 'y');
     ASSERT_EQ(name.size(), 131u);
     std::string out = save(name + "\n");
     EXPECT_EQ(out, name + "\n");
-    EXPECT_EQ(slurp(name), "   1000.0000000 3.000000e+00\n");
-    std::remove(name.c_str());
+    EXPECT_EQ(scratch::slurp(name), "   1000.0000000 3.000000e+00\n");
 }
 
 TEST_F(StatsSave, UnopenablePathBringsThePromptBackSilently)
@@ -268,7 +243,7 @@ TEST_F(StatsSave, UnopenablePathBringsThePromptBackSilently)
     std::string bad = "/nonexistent-dir/sub/out.dat";
     std::string out = save(bad + "\n" + file + "\n");
     EXPECT_EQ(out, bad + "\n" + file + "\n");
-    EXPECT_EQ(slurp(file), "   1000.0000000 3.000000e+00\n");
+    EXPECT_EQ(scratch::slurp(file), "   1000.0000000 3.000000e+00\n");
     EXPECT_EQ(screen.texts("bottom"),
               (std::vector<std::string>{"Output filename = ", "Output filename = "}));
 }
@@ -296,5 +271,5 @@ TEST_F(StatsSave, ExistingFileIsOverwritten)
     make_store(1, {3});
     bc.select = 0;
     save(file + "\n");
-    EXPECT_EQ(slurp(file), "   1000.0000000 3.000000e+00\n");
+    EXPECT_EQ(scratch::slurp(file), "   1000.0000000 3.000000e+00\n");
 }

@@ -51,6 +51,8 @@
 #   wait_drawn S FILE RRGGBB [X0 Y0 X1 Y1]
 #                         re-captures into FILE until a pixel of the colour
 #                         shows in the rectangle, S seconds at most
+#   PAD                   a few Shift presses to send after a command (see
+#                         below), e.g. send_keys ctrl+r $PAD
 #   fail MSG              prints MSG (and the program's stderr) and exits 1
 #   check_eq A B MSG      fails with MSG unless A equals B
 #   check_contains FILE TEXT MSG  fails with MSG unless FILE holds TEXT
@@ -59,6 +61,10 @@ set -u
 : "${FLICK_BUILD:=$PWD/build}"
 : "${FLICK:=$FLICK_BUILD/flick/flick}"
 : "${FLICK_SRC:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)}"
+
+# Every strip message waits for one X event: a few Shift presses between
+# commands feed them and are no command themselves.
+PAD="shift shift shift shift"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/flick-e2e.XXXXXX")
 XVFB_PID=""

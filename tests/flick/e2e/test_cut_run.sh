@@ -18,15 +18,14 @@ cp "$run" "$live"
 xvfb_start
 flick_start -f "$live"
 flick_window >/dev/null
-pad="shift shift shift shift"
 
 scatter_lines() { grep -c '^First ' "$WORK/out"; }
 
 # Re-read every clock second; view and cursor to the end of the run.
 flick_type "0"
-send_keys ctrl+c $pad
+send_keys ctrl+c $PAD
 wait_until 10 grep -qx "Ntimes = 1" "$WORK/out" || fail "no re-read"
-send_keys shift+F1 ctrl+End $pad
+send_keys shift+F1 ctrl+End $PAD
 
 # The run is cut to its first 50 samples.
 head -n 50 "$run" >"$WORK/short.txt"
@@ -38,7 +37,7 @@ kill -0 "$FLICK_PID" 2>/dev/null || fail "the viewer ended on a shorter file"
 
 # Samples 0..3 of curve 0 are 1000, 1010, 1020, 1030; the cursor starts at
 # the first sample in view, which must be sample 0 again.
-send_keys shift+F1 Home ctrl+space period period period r $pad
+send_keys shift+F1 Home ctrl+space period period period r $PAD
 wait_until 10 test "$(scatter_lines)" -ge 1 || fail "no scatter after the cut"
 check_eq "$(grep '^First ' "$WORK/out" | tail -n 1)" \
     "First 0 Last 3 Used 3 10.000000 1010.000000 101.000000" \
@@ -46,14 +45,14 @@ check_eq "$(grep '^First ' "$WORK/out" | tail -n 1)" \
 
 # The short run stays: slow the re-reads right down before the division.
 flick_type "100000"
-send_keys ctrl+c $pad
+send_keys ctrl+c $PAD
 sleep 2
 
 # Division of curve 0 in REDUCED mode, terminal closed at the first question.
-send_keys ctrl+r shift+F1 ctrl+d $pad
+send_keys ctrl+r shift+F1 ctrl+d $PAD
 sleep 0.5
 exec {STDIN_FD}>&-
-send_keys Home ctrl+space period period period r $pad
+send_keys Home ctrl+space period period period r $PAD
 wait_until 10 test "$(scatter_lines)" -ge 2 \
     || fail "keys are dead after the terminal closed during a division"
 check_eq "$(grep '^First ' "$WORK/out" | tail -n 1)" \

@@ -14,12 +14,8 @@ xvfb_start
 flick_start -f "$data"
 flick_window >/dev/null
 
-# Every strip message waits for one X event: a few Shift presses between
-# commands feed them and are no command themselves.
-pad="shift shift shift shift"
-
-send_keys shift+F1 $pad          # curve 0 is the target
-send_keys ctrl+r $pad            # REDUCED mode
+send_keys shift+F1 $PAD          # curve 0 is the target
+send_keys ctrl+r $PAD            # REDUCED mode
 
 # Answers for curves 1, 2, 3, as typed on a terminal:
 #   'x' is wrong (complaint, asked again), 'y' includes curve 1;
@@ -27,11 +23,11 @@ send_keys ctrl+r $pad            # REDUCED mode
 #   the sky.
 flick_type "xy"
 flick_type "Yyn"
-send_keys ctrl+d $pad $pad
+send_keys ctrl+d $PAD $PAD
 
 saved=$WORK/divided.txt
 flick_type "$saved"
-send_keys ctrl+w $pad
+send_keys ctrl+w $PAD
 
 lines() { [ -f "$saved" ] && [ "$(wc -l <"$saved")" -eq 20 ]; }
 wait_until 10 lines || fail "the divided curve was not saved"

@@ -20,7 +20,6 @@ wait_until 5 started || fail "the simulator wrote nothing"
 xvfb_start
 flick_start -f "$live"
 flick_window >/dev/null
-pad="shift shift shift shift"
 
 area=$(( 500 * 236 ))
 plot_points() {   # lit pixels of the plot area (no strips, no button)
@@ -33,7 +32,7 @@ before=$(plot_points)
 
 # New interval: 1 second.
 flick_type "1"
-send_keys ctrl+c $pad
+send_keys ctrl+c $PAD
 
 wait_until 15 grep -qx "Ntimes = 2" "$WORK/out" || fail "the file is not re-read"
 grep -qx "Ntimes = 1" "$WORK/out" || fail "the first re-read is not numbered 1"
@@ -73,7 +72,7 @@ at_start() { shoot "$WORK/follow.ppm"; lit 50 && lit 100 && ! lit 85; }
 wait_until 10 at_start || fail "follow: the first view does not start at sample 0"
 awk 'BEGIN { for (j = 150; j < 153; j++) printf "%d %d\n", j, j % 10 ? 0 : 1000 }' >>"$follow"
 flick_type "1"
-send_keys ctrl+c $pad
+send_keys ctrl+c $PAD
 moved() { shoot "$WORK/follow.ppm"; lit 35 && lit 85 && lit 135 && ! lit 50 && ! lit 100; }
 wait_until 15 moved || fail "follow: the view did not move by the 3 new samples"
 # later re-reads without growth keep the view where it is
@@ -84,7 +83,7 @@ moved || fail "follow: the view moved although the file did not grow"
 # Frozen view (Tab): re-reads take the new samples in but do not redraw.
 # Two re-reads after the key, it has surely been handled.
 n=$(grep -c "^Ntimes" "$WORK/out")
-send_keys Tab $pad
+send_keys Tab $PAD
 wait_until 10 rereads_past $((n + 2)) || fail "frozen: no re-read after the key"
 awk 'BEGIN { for (j = 153; j < 158; j++) printf "%d %d\n", j, j % 10 ? 0 : 1000 }' >>"$follow"
 n=$(grep -c "^Ntimes" "$WORK/out")

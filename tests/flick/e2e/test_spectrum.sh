@@ -18,16 +18,13 @@ xvfb_start
 flick_start -f "$data"
 flick_window >/dev/null
 
-# Every strip message waits for one X event: a few Shift presses between
-# commands feed them and are no command themselves.
-pad="shift shift shift shift"
 
-send_keys ctrl+f $pad            # refused outside TRANSFORMED mode
+send_keys ctrl+f $PAD            # refused outside TRANSFORMED mode
 wait_until 5 grep -qxF "DFT done 0" "$WORK/out" || fail "no refusal outside TRANSFORMED mode"
 
-send_keys shift+F1 $pad          # curve 0
-send_keys ctrl+t $pad            # TRANSFORMED mode
-send_keys ctrl+f $pad
+send_keys shift+F1 $PAD          # curve 0
+send_keys ctrl+t $PAD            # TRANSFORMED mode
+send_keys ctrl+f $PAD
 wait_until 10 grep -qxF "DFT done 1" "$WORK/out" || fail "the spectrum was not computed"
 for line in "FTing" "FTing curve X" "In FT routine"; do
     grep -qxF "$line" "$WORK/out" || fail "'$line' not printed"
@@ -35,7 +32,7 @@ done
 
 saved=$WORK/spectrum.txt
 flick_type "$saved"
-send_keys ctrl+w $pad
+send_keys ctrl+w $PAD
 lines() { [ -f "$saved" ] && [ "$(wc -l <"$saved")" -eq $n ]; }
 wait_until 10 lines || fail "the spectrum was not saved"
 
