@@ -12,7 +12,8 @@
  * QDraw       new set onto a cleared window; it becomes the old set.
  * Draw        new set, then the old set again; the new set becomes old.
  * Cursor_QDraw / Cursor_Draw   the same for the cursor segment.
- * XreDraw, DDraw   geometry, mapping and quick draw (window cleared first).
+ * XreDraw     geometry, mapping and quick draw (window cleared first);
+ *             also on exposure and resize, under its other name DDraw.
  * ReDraw      mapping and update draw.
  * Refresh_Screen   clear and draw everything afresh.
  */
@@ -21,15 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-/* Number of curves the per-curve tables really hold. */
-int curves(void)
-{
-    int n = d.nc;
-    if (n > static_cast<int>(d.act.size()))
-        n = static_cast<int>(d.act.size());
-    return n;
-}
 
 /* Colour name of curve i (the table has one per possible curve). */
 const char *curve_color(int i)
@@ -109,7 +101,7 @@ void Draw(void)
         m = d.no / bc.ao;
     int s = 0;
     for (int k = 0; k < nc; k++) {
-        if (d.act_old[k] == 1) {
+        if (d.act_old[k] == SHOWN) {
             change_color(curve_color(k));
             draw_set_run(d.o, s, m);
             s++;
@@ -156,14 +148,6 @@ void Cursor_Draw(void)
 /* Geometry afresh (view back to the first sample), mapping, quick draw.
  * The caller has cleared the window. */
 void XreDraw(void)
-{
-    GetBC();
-    ReMap();
-    QDraw();
-}
-
-/* The same, on exposure and resize. */
-void DDraw(void)
 {
     GetBC();
     ReMap();

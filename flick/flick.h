@@ -162,6 +162,7 @@ void ReLoaddata(const char *ile);
 void GetBC(void);
 void ReMap(void);
 void Cursor_Map(void);
+int curves(void);       /* d.nc, at most the curves the tables hold */
 
 /* draw.cpp */
 void QDraw(void);
@@ -169,7 +170,7 @@ void Draw(void);
 void Cursor_QDraw(void);
 void Cursor_Draw(void);
 void XreDraw(void);
-void DDraw(void);
+inline void DDraw(void) { XreDraw(); }  /* on exposure and resize */
 void ReDraw(void);
 void Refresh_Screen(void);
 

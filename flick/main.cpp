@@ -105,13 +105,13 @@ static void dispatch_main_event(int lastevt)
     case Expose:
         if (theEvent.xexpose.count == 0) {
             clear_main();
-            DDraw();
+            XreDraw();
         }
         break;
     case ConfigureNotify:
         if (lastevt != Expose) {
             clear_main();
-            DDraw();
+            XreDraw();
         }
         break;
     default:
@@ -150,7 +150,7 @@ int main(int argc, char **argv)
     if (theEvent.type == Expose && theEvent.xexpose.window == theMain
         && theEvent.xexpose.count == 0) {
         clear_main();
-        DDraw();
+        XreDraw();
     }
 
     int lastevt = 0;

@@ -6,6 +6,8 @@
  *         points in d.n (one run of the same length per shown curve).
  * Cursor_Map maps the cursor sample of the selected curve to a vertical
  *         segment, 1 to 10 pixels above the point, in d.ncursor.
+ * curves  the number of curves to map and draw: d.nc, but no more than the
+ *         per-curve tables hold (a re-read may report fewer or more).
  *
  * Window coordinates in pixels, origin top-left, y downwards.  A value v
  * of curve i rises m pixels from row bc.wh (one row below the window),
@@ -53,7 +55,8 @@ std::uint32_t column(std::uint32_t j)
     return (j * bc.ww) / len;
 }
 
-/* Number of curves the per-curve tables really hold. */
+} // namespace
+
 int curves(void)
 {
     int n = d.nc;
@@ -61,8 +64,6 @@ int curves(void)
         n = static_cast<int>(d.act.size());
     return n;
 }
-
-} // namespace
 
 /* Window size into bc.wh, bc.ww; view length, scroll and page steps from
  * it; the view back to the first sample.  Nothing changes when the size
