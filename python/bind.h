@@ -100,6 +100,7 @@ py::object elementwise(const std::array<py::object, NI> &inputs,
 void bind_astro(py::module_ &m);
 void bind_barvel(py::module_ &m);
 void bind_bjd(py::module_ &m);
+void bind_freq(py::module_ &m);
 
 }  // namespace photkit_py
 

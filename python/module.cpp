@@ -63,4 +63,5 @@ PYBIND11_MODULE(_photkit, m)
     photkit_py::bind_astro(m);
     photkit_py::bind_barvel(m);
     photkit_py::bind_bjd(m);
+    photkit_py::bind_freq(m);
 }
