@@ -79,15 +79,19 @@ struct Job {
     std::size_t n = 0;
     Grid grid;
     double *amp = nullptr;
+    bool ok = false;            /* set: the spectrum is in amp */
 };
 
 /*
  * Every job's spectrum, as amplitude() would give it, whole spectra spread
- * over the cores (threads = 0: every core).  A job that runs out of memory
- * leaves its amp untouched; the others are done; then std::bad_alloc is
- * thrown.
+ * over the cores (threads = 0: every core), each on one core while there
+ * are at least as many jobs as cores.  A job that runs out of memory keeps
+ * ok false and its amp untouched; the others are done.  progress, if set,
+ * hears the percentage of jobs done about once a second on the calling
+ * thread.
  */
-void amplitude_many(const Job *jobs, std::size_t count, unsigned threads = 0);
+void amplitude_many(Job *jobs, std::size_t count, unsigned threads = 0,
+                    const std::function<void(int percent)> &progress = {});
 
 } // namespace spectrum
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "spectrum/spectrum.h"
@@ -83,7 +84,8 @@ double relative_difference(const Series &s, const spectrum::Grid &g, spectrum::M
 struct AgreeCase {
     const char *name;
     std::size_t n, drop;
-    int grid;            /* 0 the viewer's, 1 f0 + k df, 2 far beyond the viewer's */
+    int grid;            /* 0 the viewer's, 1 f0 + k df, 2 far beyond the viewer's,
+                            3 through zero, with times before zero too */
 };
 
 spectrum::Grid grid_for(const AgreeCase &c, const Series &s)
@@ -96,6 +98,13 @@ spectrum::Grid grid_for(const AgreeCase &c, const Series &s)
         g.f0 = 0.3;
         g.df = 0.1 / s.span;
         g.nf = (std::size_t)((400.0 - 0.3) / g.df);
+        return g;
+    }
+    case 3: {
+        spectrum::Grid g;
+        g.f0 = -20.0 / s.span;
+        g.df = 0.5 / s.span;
+        g.nf = 81;
         return g;
     }
     default: {                  /* phases of millions of radians */
@@ -116,15 +125,55 @@ TEST(SpectrumSums, BothPathsAgreeWithLiteralSum)
         {"viewer grid, threads", 2500, 11, 0},
         {"arbitrary grid", 900, 13, 1},
         {"angles beyond the short reduction", 400, 0, 2},
+        {"viewer grid beyond the crossover", 6000, 9, 0},
+        {"negative frequencies and times", 500, 0, 3},
     };
     for (const auto &c : cases) {
-        for (auto m : {spectrum::Method::direct}) {
+        for (auto m : {spectrum::Method::direct, spectrum::Method::transform}) {
             SCOPED_TRACE(c.name);
-            const Series s = make_series(c.n, 11u + (unsigned)c.n, c.drop);
+            Series s = make_series(c.n, 11u + (unsigned)c.n, c.drop);
+            if (c.grid == 3)
+                for (double &ti : s.t)
+                    ti -= s.span / 3;
             const spectrum::Grid g = grid_for(c, s);
             EXPECT_LE(relative_difference(s, g, m, 0, g.nf), 1e-9);
         }
     }
+}
+
+/* A long run on the viewer's grid, where the grid's drift from (k+1)/(2T)
+ * matters, checked at a few thousand frequencies (spread over the grid and
+ * around the highest peak) by the literal sum shared among the cores. */
+TEST(SpectrumSums, LongRunAtAFewThousandFrequencies)
+{
+    const std::size_t n = 200000, spread = 2000, around = 100;
+    const Series s = make_series(n, 7u, 29);
+    const spectrum::Grid g = spectrum::viewer_grid(s.span, n);
+    ASSERT_EQ(spectrum::choose(s.t.size(), n), spectrum::Method::transform);
+    std::vector<double> amp(n);
+    spectrum::amplitude(s.t.data(), s.y.data(), s.t.size(), g, amp.data());
+
+    const std::vector<double> f = spectrum::frequencies(g);
+    std::vector<std::size_t> ks;
+    for (std::size_t j = 0; j < spread; j++)
+        ks.push_back(j * (n - 1) / (spread - 1));
+    const std::size_t peak = (std::size_t)(std::max_element(amp.begin(), amp.end()) - amp.begin());
+    for (std::size_t k = peak > around / 2 ? peak - around / 2 : 0; k < std::min(n, peak + around / 2); k++)
+        ks.push_back(k);
+
+    std::vector<double> want(ks.size());
+    const unsigned nt = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < nt; w++)
+        workers.emplace_back([&, w]() {
+            for (std::size_t j = w; j < ks.size(); j += nt)
+                want[j] = literal_amplitude(s.t, s.y, {f[ks[j]]})[0];
+        });
+    for (auto &th : workers)
+        th.join();
+    const double amax = max_abs(want);
+    for (std::size_t j = 0; j < ks.size(); j++)
+        ASSERT_NEAR(amp[ks[j]], want[j], 1e-9 * amax) << "frequency " << ks[j];
 }
 
 /* 1000 time units: the viewer's grid is 0.0005, 0.001, ... by addition,
