@@ -11,8 +11,14 @@
  *   afterwards), shows the spectra and marks the curves so that every
  *   re-read recomputes them.
  *
+ * dft_curves(curves)
+ *   Copies the reduced values of each listed curve into d.r_ft and turns
+ *   them into its spectrum, as dft() does, the curves spread over the
+ *   cores.  Used by do_dft() and by the re-read.
+ *
  * dft(t, y, npts)
- *   Given  t     times of the npts samples (d.t), any unit
+ *   Given  t     times of the npts samples (d.t), any unit; left as they
+ *                are (the sums count them from the first sample)
  *          y     the curve's values (a copy of its reduced values)
  *          npts  number of samples
  *          the curve number in bc.select, whose deletion marks d.del
@@ -21,7 +27,6 @@
  *                 million of the curve's mean level
  *           d.freq  the grid: k-th frequency (k+1)/(2T), cycles per time
  *                 unit, accumulated by addition; T the time span
- *           t     rebased in place: counted from the first sample
  *   The amplitude at frequency f is 2 sqrt(C^2 + S^2), with C and S the
  *   means of y cos(2 pi f t) and y sin(2 pi f t) over the samples that are
  *   not deleted, y being the relative deviation from the mean of all
@@ -100,38 +105,29 @@ int ask_dft(void)
     return 1;
 }
 
-/* Spectrum of curve j from its reduced values, shown at once. */
-static void transform_curve(int j)
-{
-    bc.select = j;
-    d.transform[j] = HAS_SPECTRUM;
-    copy_array(d.r_ft[j].data(), d.r_red[j].data());
-    dft(d.t.data(), d.r_ft[j].data(), d.nr);
-    copy_array(d.r[j].data(), d.r_ft[j].data());
-}
+namespace {
 
-void do_dft(void)
-{
-    std::puts("FTing");
-    if (bc.select < 0) {
-        for (int j = 0; j < d.nc; j++)
-            transform_curve(j);
-        bc.select = bc.oselect;
-    } else {
-        std::puts("FTing curve X");
-        transform_curve(bc.select);
-    }
-    d.transforming = 1;
-}
+/* One curve made ready for the sums: its kept samples, times counted from
+ * the first sample and values relative to the mean of all samples, the
+ * viewer's grid, and room for the amplitudes. */
+struct Ready {
+    std::vector<double> t, y, amp;
+    spectrum::Grid grid;
+};
 
-void dft(double *t, double *y, int npts)
+/*
+ * Checks the curve bc.select given by t, y (npts samples) and makes it
+ * ready, setting d.freq to its grid.  Prints "In FT routine" and any
+ * refusal; returns false, with nothing changed, when the curve is refused
+ * or memory runs out.
+ */
+bool prepare(const double *t, const double *y, int npts, Ready &r)
 {
-    std::vector<double> amp;    /* the working block: one amplitude each */
     try {
-        amp.assign(npts > 0 ? npts : 0, 0.0);
+        r.amp.assign(npts > 0 ? npts : 0, 0.0);
     } catch (const std::bad_alloc &) {
         std::puts("Not enough memory for computing FTs");
-        return;
+        return false;
     }
     std::puts("In FT routine");
 
@@ -139,56 +135,119 @@ void dft(double *t, double *y, int npts)
     if (const char *why = refusal(t, y, npts, &sum)) {
         std::printf("FT of curve %d refused: %s\n", bc.select, why);
         std::fflush(stdout);
-        return;
+        return false;
     }
 
     const std::vector<int> &del = d.del[bc.select];
-    const int nkept = (int)std::count_if(del.begin(), del.begin() + npts,
-                                         [](int mark) { return mark == PRESENT; });
-    std::vector<double> tk, yk;
     try {
-        tk.reserve(nkept);
-        yk.reserve(nkept);
+        const int nkept = (int)std::count_if(del.begin(), del.begin() + npts,
+                                             [](int mark) { return mark == PRESENT; });
+        r.t.reserve(nkept);
+        r.y.reserve(nkept);
+        /* The mean of every sample, deleted or not; times rebased on a
+         * copy, so that the curves keep the times as read. */
+        const double t0 = t[0];
+        sum = 0.0;
+        for (int i = 0; i < npts; i++)
+            sum += y[i];
+        const double m = sum / npts;
+        for (int i = 0; i < npts; i++) {
+            if (del[i] == PRESENT) {
+                r.t.push_back(t[i] - t0);
+                r.y.push_back(y[i] / m - 1.0);
+            }
+        }
+        r.grid = spectrum::viewer_grid(t[npts - 1] - t0, npts);
+        const std::vector<double> freq = spectrum::frequencies(r.grid);
         if ((int)d.freq.size() < npts)
             d.freq.resize(npts, 0.0);
-    } catch (const std::bad_alloc &) {
-        std::puts("Not enough memory for computing FTs");
-        return;
-    }
-
-    /* Rebase the times and take the mean of every sample, deleted or not. */
-    const double t0 = t[0];
-    sum = 0.0;
-    for (int i = 0; i < npts; i++) {
-        sum += y[i];
-        t[i] = t[i] - t0;
-    }
-    const double m = sum / npts;
-    for (int i = 0; i < npts; i++)
-        y[i] = y[i] / m - 1.0;
-
-    const spectrum::Grid grid = spectrum::viewer_grid(t[npts - 1] - t[0], npts);
-    for (int i = 0; i < npts; i++) {
-        if (del[i] == PRESENT) {
-            tk.push_back(t[i]);
-            yk.push_back(y[i]);
-        }
-    }
-
-    spectrum::Options opt;
-    opt.progress = [](int percent) {
-        std::printf("FT %d%% done\n", percent);
-        std::fflush(stdout);
-    };
-    try {
-        const std::vector<double> freq = spectrum::frequencies(grid);
         std::copy(freq.begin(), freq.end(), d.freq.begin());
-        spectrum::amplitude(tk.data(), yk.data(), tk.size(), grid, amp.data(), opt);
+    } catch (const std::bad_alloc &) {
+        std::puts("Not enough memory for computing FTs");
+        return false;
+    }
+    return true;
+}
+
+void progress_line(int percent)
+{
+    std::printf("FT %d%% done\n", percent);
+    std::fflush(stdout);
+}
+
+/* The amplitudes in parts per million into y. */
+void store(const Ready &r, double *y)
+{
+    for (std::size_t k = 0; k < r.amp.size(); k++)
+        y[k] = r.amp[k] * 1000000.0;
+}
+
+} // namespace
+
+void dft_curves(const std::vector<int> &curves)
+{
+    std::vector<Ready> ready(curves.size());
+    std::vector<spectrum::Job> jobs;
+    std::vector<std::size_t> owner;     /* jobs[i] is for curves[owner[i]] */
+    for (std::size_t c = 0; c < curves.size(); c++) {
+        const int j = curves[c];
+        bc.select = j;
+        copy_array(d.r_ft[j].data(), d.r_red[j].data());
+        Ready &r = ready[c];
+        if (!prepare(d.t.data(), d.r_ft[j].data(), d.nr, r))
+            continue;
+        spectrum::Job job;
+        job.t = r.t.data();
+        job.y = r.y.data();
+        job.n = r.t.size();
+        job.grid = r.grid;
+        job.amp = r.amp.data();
+        jobs.push_back(job);
+        owner.push_back(c);
+    }
+    spectrum::amplitude_many(jobs.data(), jobs.size(), 0, progress_line);
+    for (std::size_t i = 0; i < jobs.size(); i++) {
+        if (jobs[i].ok)
+            store(ready[owner[i]], d.r_ft[curves[owner[i]]].data());
+        else
+            std::puts("Not enough memory for computing FTs");
+    }
+}
+
+void do_dft(void)
+{
+    std::puts("FTing");
+    std::vector<int> curves;
+    const bool all = bc.select < 0;
+    if (all) {
+        for (int j = 0; j < d.nc; j++)
+            curves.push_back(j);
+    } else {
+        std::puts("FTing curve X");
+        curves.push_back(bc.select);
+    }
+    for (int j : curves)
+        d.transform[j] = HAS_SPECTRUM;
+    dft_curves(curves);
+    for (int j : curves)
+        copy_array(d.r[j].data(), d.r_ft[j].data());
+    if (all)
+        bc.select = bc.oselect;
+    d.transforming = 1;
+}
+
+void dft(const double *t, double *y, int npts)
+{
+    Ready r;
+    if (!prepare(t, y, npts, r))
+        return;
+    spectrum::Options opt;
+    opt.progress = progress_line;
+    try {
+        spectrum::amplitude(r.t.data(), r.y.data(), r.t.size(), r.grid, r.amp.data(), opt);
     } catch (const std::bad_alloc &) {
         std::puts("Not enough memory for computing FTs");
         return;
     }
-
-    for (int k = 0; k < npts; k++)
-        y[k] = amp[k] * 1000000.0;
+    store(r, y);
 }

@@ -209,7 +209,8 @@ int qaction(void *data);
 /* dft.cpp: amplitude spectrum */
 int ask_dft(void);
 void do_dft(void);
-void dft(double *t, double *y, int npts);
+void dft(const double *t, double *y, int npts);
+void dft_curves(const std::vector<int> &curves);
 
 /* stats.cpp: scatter and export */
 double rms(void);

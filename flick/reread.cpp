@@ -94,12 +94,11 @@ void refresh(int from, int old_nr)
 
     if (from < d.nr && d.transforming == 1) {
         bc.oselect = bc.select;
+        std::vector<int> curves;
         for (int k = 0; k < d.nc; k++)
-            if (d.transform[k] == HAS_SPECTRUM) {
-                bc.select = k;
-                copy_array(d.r_ft[k].data(), d.r_red[k].data());
-                dft(d.t.data(), d.r_ft[k].data(), d.nr);
-            }
+            if (d.transform[k] == HAS_SPECTRUM)
+                curves.push_back(k);
+        dft_curves(curves);
         bc.select = bc.oselect;
     }
 

@@ -3,6 +3,7 @@
  * the spectrum command over one or all curves. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -94,6 +95,7 @@ TEST(DftSums, FastSumsAgreeWithDirectSum)
         {"several blocks, gaps", 301, {3, 4, 5, 150, 299}, 0.0},
         {"shared among threads", 1700, {10, 11, 800, 1699}, 0.0},
         {"angles beyond the vector reduction", 120, {7}, 4000.0},
+        {"long enough for the transform", 4000, {0, 1, 2000, 3999}, 0.0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +120,7 @@ TEST(DftSums, FastSumsAgreeWithDirectSum)
         for (int k = 0; k < c.n; k++) {
             ASSERT_NEAR(y_fast[k], y_ref[k], 1e-9 * amax) << "frequency " << k;
             ASSERT_EQ(d.freq[k], f_ref[k]) << "frequency " << k;
-            ASSERT_EQ(d.t[k], t_ref[k]) << "sample " << k;
+            ASSERT_EQ(d.t[k], t[k]) << "sample " << k;   /* the times as read */
         }
     }
 }
@@ -150,8 +152,9 @@ TEST(DftSums, PureSinusoidGivesItsAmplitudeAtItsFrequency)
 }
 
 /* 100 samples over 1000 time units: 0.0005 to 0.05 in steps of 0.0005,
- * accumulated by addition; times rebased; exactly nr entries written. */
-TEST(DftSums, GridRebasingAndExtentOfTheOutput)
+ * accumulated by addition; the times stay as read; exactly nr entries
+ * written. */
+TEST(DftSums, GridTimesKeptAndExtentOfTheOutput)
 {
     const int n = 100;
     std::vector<double> t(n), y(n);
@@ -173,7 +176,7 @@ TEST(DftSums, GridRebasingAndExtentOfTheOutput)
     EXPECT_DOUBLE_EQ(d.freq[0], 0.0005);
     EXPECT_NEAR(d.freq[n - 1], 0.05, 1e-15);
     for (int i = 0; i < n; i++)
-        EXPECT_EQ(d.t[i], t[i] - 5000.0) << i;
+        EXPECT_EQ(d.t[i], t[i]) << i;
     for (int k = 0; k < n; k++)
         EXPECT_NE(d.r_ft[0][k], SENTINEL);
     for (int k = n; k < n + 8; k++) {
@@ -316,7 +319,7 @@ TEST(DftCommand, AllCurvesWhenNoneSelectedThenPreviousSelectionBack)
         expect_spectrum(0, want0);
         expect_spectrum(1, want1);
         expect_spectrum(2, want2);
-        EXPECT_EQ(d.t[0], 0.0);
+        EXPECT_TRUE(std::equal(t.begin(), t.end(), d.t.begin()));
     }
 }
 
