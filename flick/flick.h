@@ -158,6 +158,10 @@ void Loaddata(const char *ile);
  * be read (the foot strip says why) */
 void ReLoaddata(const char *ile);
 
+/* follow.cpp: the view after a re-read */
+void follow(int growth, int old_xoff);
+void reread_and_redraw(void);
+
 /* mapping.cpp */
 void GetBC(void);
 void ReMap(void);

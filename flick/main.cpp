@@ -5,9 +5,9 @@
  *
  * Sets up the records, opens the window with its Quit button and head
  * strip, loads the file, then runs the main loop until Quit: each pass
- * re-reads the file when the re-read interval has passed (redrawing as the
- * display mode and the freeze flag ask) and then handles at most one X
- * event.  Between passes with nothing to do the process sleeps on the X
+ * re-reads the file when the re-read interval has passed (reread_and_redraw,
+ * which redraws as the display mode and the freeze flag ask) and then
+ * handles at most one X event.  Between passes with nothing to do the process sleeps on the X
  * connection until an event arrives or the next re-read is due, so an idle
  * viewer costs no processor time.  Exit status 0 after Quit.
  */
@@ -60,38 +60,6 @@ static void wait_for_work(long time_bef)
     pfd.events = POLLIN;
     pfd.revents = 0;
     poll(&pfd, 1, static_cast<int>(ms));
-}
-
-/* After a re-read the view keeps its place relative to the newest sample. */
-static void follow(int growth, int old_xoff)
-{
-    if (d.nr > bc.xleng)
-        bc.xoff = old_xoff + growth;
-    else
-        bc.xoff = 0;
-    if (bc.xoff < 0)                /* the file may have become shorter */
-        bc.xoff = 0;
-    if (bc.cursor < bc.xoff)
-        bc.cursor = bc.xoff;
-}
-
-static void reread_and_redraw(void)
-{
-    ReLoaddata(File);
-    int growth = d.nr - bc.xmax;
-    int old_xoff = bc.xoff;
-    if (bc.kindofdisplay == TRANSFORMED) {
-        clear_main();
-        XreDraw();
-        if (bc.freeze == FOLLOW)
-            follow(growth, old_xoff);
-        ReDraw();
-    } else if (bc.freeze == FOLLOW) {
-        clear_main();
-        XreDraw();
-        follow(growth, old_xoff);
-        ReDraw();
-    }
 }
 
 static void dispatch_main_event(int lastevt)
