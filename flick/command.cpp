@@ -14,6 +14,7 @@
  * procedures.
  */
 #include "flick.h"
+#include "freqcmd.h"
 
 #include <cstdio>
 
@@ -184,7 +185,9 @@ int gcommand(long code)
     /* Shift and Control */
     case SHIFT | CONTROL | K_ESCAPE: qaction(nullptr); return 0;
 
-    default:
-        return 0;
+    default: {
+        const int v = freq_key(code);   /* n z g w t: frequency analysis */
+        return v < 0 ? 0 : v;
+    }
     }
 }

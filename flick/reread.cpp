@@ -24,6 +24,7 @@
  *   says since when and why, and each later re-read tries again.
  */
 #include "flick.h"
+#include "freqcmd.h"
 #include "reader.h"
 
 #include <unistd.h>
@@ -100,6 +101,7 @@ void refresh(int from, int old_nr)
                 curves.push_back(k);
         dft_curves(curves);
         bc.select = bc.oselect;
+        freq_refit();       /* the frequencies found, fitted to the new data */
     }
 
     const std::vector<std::vector<double>> &shown =

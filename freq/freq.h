@@ -27,6 +27,7 @@
 #include "spectrum/spectrum.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -156,6 +157,11 @@ Result prewhiten(const Series &s, const Options &opt);
 /* snr.cpp: S/N of every term from the spectrum of the residuals. */
 void set_snr(std::vector<Term> &terms, const spectrum::Grid &g,
              const std::vector<double> &spec, double box);
+
+/* table.cpp: the frequency table, a '#' line naming the columns and
+ * "n frequency sigma_f amplitude sigma_A phase sigma_phase snr" per term;
+ * false on a write error. */
+bool write_table(std::FILE *out, const Fit &fit);
 
 /* fold.cpp: phase of each sample in cycles, 0 <= phase < 1, of the
  * frequency f with the time counted from t[0]. */

@@ -194,18 +194,14 @@ int run(int argc, char **argv)
     if (residuals_path)
         write_pairs(residuals_path, data.t, res.fit.residuals);
 
-    std::printf("# n frequency sigma_f amplitude sigma_A phase sigma_phase snr\n");
-    int n = 0;
-    for (const freq::Term &t : res.fit.terms)
-        std::printf("%d %.15g %.3g %.10g %.3g %.10g %.3g %.4g\n", ++n, t.f, t.sigma_f, t.amp,
-                    t.sigma_amp, t.phase, t.sigma_phase, t.snr);
+    const bool written = freq::write_table(stdout, res.fit);
     std::fflush(stdout);
     std::fprintf(stderr,
                  "freqfit: %zu samples over %.10g, %zu frequencies; zero point %.10g, "
                  "residual rms %.6g; stopped: %s\n",
                  res.fit.used, data.t.back() - data.t.front(), res.fit.terms.size(),
                  res.fit.zero, res.fit.rms, res.stop.c_str());
-    return std::ferror(stdout) ? STATUS_DATA : 0;
+    return written ? 0 : STATUS_DATA;
 }
 
 } // namespace
