@@ -62,6 +62,18 @@ static const int num_resources = sizeof app_resources / sizeof app_resources[0];
 static XWIN *bottom_strip = nullptr;
 static XWIN *top_strip = nullptr;
 
+/* A new, zeroed T; without memory the program ends with `message`. */
+template <class T>
+static T *new_or_exit(const char *message)
+{
+    T *p = new (std::nothrow) T{};
+    if (p == nullptr) {
+        std::fprintf(stderr, "%s", message);
+        std::exit(1);
+    }
+    return p;
+}
+
 static int font_height(void)
 {
     return theFontStruct->max_bounds.ascent + theFontStruct->max_bounds.descent;
@@ -198,20 +210,12 @@ void MakeXButton(int x, int y, unsigned width, unsigned height,
                  unsigned long bgcolor, Window parent, const char *label,
                  int (*button_action)(void *), void *action_data)
 {
-    D_BUTTON *b = new (std::nothrow) D_BUTTON;
-    if (b == nullptr) {
-        std::fprintf(stderr, "No memory for button's data");
-        std::exit(1);
-    }
+    D_BUTTON *b = new_or_exit<D_BUTTON>("No memory for button's data");
     b->label = label;
     b->action = button_action;
     b->action_args = action_data;
 
-    XWIN *w = new (std::nothrow) XWIN;
-    if (w == nullptr) {
-        std::fprintf(stderr, "No memory for button");
-        std::exit(1);
-    }
+    XWIN *w = new_or_exit<XWIN>("No memory for button");
     w->data = b;
     w->event_handler = button_handler;
     w->parent = parent;
@@ -259,11 +263,7 @@ static void write_strip(XWIN **strip, bool foot, const char *string)
     if (*strip != nullptr) {
         XDestroyWindow(theDisplay, (*strip)->xid);
     } else {
-        *strip = new (std::nothrow) XWIN{};
-        if (*strip == nullptr) {
-            std::fprintf(stderr, "No memory for status line");
-            std::exit(1);
-        }
+        *strip = new_or_exit<XWIN>("No memory for status line");
     }
     read_main_attributes();
 

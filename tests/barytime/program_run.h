@@ -1,15 +1,14 @@
 // program_run.h - runs the built barytime with arguments and an input,
-// returns its status and what it wrote; the files go with the call.
+// returns its status and what it wrote; the files are the test's scratch
+// files, removed when the test ends.
 #ifndef TESTS_BARYTIME_PROGRAM_RUN_H
 #define TESTS_BARYTIME_PROGRAM_RUN_H
 
-#include <cstdio>
+#include "scratch.h"
+
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -18,30 +17,16 @@ struct ProgramRun {
     std::string out, err;
 };
 
-inline std::string slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using scratch::slurp;
 
 inline ProgramRun run(const std::string &input, const std::string &args = "")
 {
-    char dir[] = "/tmp/barytime-test-XXXXXX";
-    if (!mkdtemp(dir))
-        return {-1, "", "mkdtemp failed"};
-    const std::string d = dir;
-    std::ofstream(d + "/in", std::ios::binary) << input;
-    const std::string cmd = std::string("'") + BARYTIME_EXE + "' " + args + " < " + d + "/in > " + d
-                          + "/out 2> " + d + "/err";
+    const std::string in = scratch::write("in", input);
+    const std::string out = scratch::path("out"), err = scratch::path("err");
+    const std::string cmd = std::string("'") + BARYTIME_EXE + "' " + args + " < " + in + " > " + out
+                          + " 2> " + err;
     const int rc = std::system(cmd.c_str());
-    ProgramRun r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(d + "/out"), slurp(d + "/err")};
-    std::remove((d + "/in").c_str());
-    std::remove((d + "/out").c_str());
-    std::remove((d + "/err").c_str());
-    rmdir(dir);
-    return r;
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(out), slurp(err)};
 }
 
 } // namespace

@@ -88,16 +88,12 @@ TEST(Program, ManyPairsInOrder)
 // An input that cannot be read is an error, not an empty run.
 TEST(Program, ReadFailureIsReported)
 {
-    char dir[] = "/tmp/barytime-test-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    const std::string d = dir;
+    const std::string out_path = scratch::path("out"), err_path = scratch::path("err");
     // A directory on standard input fails at the first read.
-    const std::string cmd = std::string("'") + BARYTIME_EXE + "' < " + d + " > " + d + "/out 2> " + d + "/err";
+    const std::string cmd = std::string("'") + BARYTIME_EXE + "' < " + scratch::path(".") + " > "
+                          + out_path + " 2> " + err_path;
     const int rc = std::system(cmd.c_str());
-    const std::string out = slurp(d + "/out"), err = slurp(d + "/err");
-    std::remove((d + "/out").c_str());
-    std::remove((d + "/err").c_str());
-    rmdir(dir);
+    const std::string out = slurp(out_path), err = slurp(err_path);
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 1);
     EXPECT_EQ(out, "");

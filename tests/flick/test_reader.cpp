@@ -299,8 +299,7 @@ using ReaderDeathTest = ::testing::Test;
 
 TEST_F(ReaderDeathTest, RefusesUnusableFilesWithStatusOne)
 {
-    const std::string fifo = ::testing::TempDir() + "flick_reader_fifo";
-    std::remove(fifo.c_str());
+    const std::string fifo = scratch::path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string twentyone = "1";
     for (int k = 0; k < MAXCRV + 1; k++)
