@@ -216,6 +216,14 @@ void do_dft(void);
 void dft(const double *t, double *y, int npts);
 void dft_curves(const std::vector<int> &curves);
 
+/* answer.cpp: the user's answers on the terminal.  read_word reads one
+ * blank-delimited word, as scanf("%s") would, keeping only the first
+ * keep + 1 characters (an overlong word is still recognised); false at
+ * end of input before a word starts.  end_dialogue drops the rest of the
+ * current line. */
+bool read_word(std::string &word, std::size_t keep);
+void end_dialogue(void);
+
 /* stats.cpp: scatter and export */
 double rms(void);
 int save_data(void);

@@ -11,12 +11,14 @@
  * connection until an event arrives or the next re-read is due, so an idle
  * viewer costs no processor time.  Exit status 0 after Quit.
  */
+#include "stdfd.h"
 #include "xframe.h"
 
 #include <poll.h>
 #include <sys/time.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +91,13 @@ static void dispatch_main_event(int lastevt)
 
 int main(int argc, char **argv)
 {
+    /* before anything takes descriptor 0, 1 or 2 for a file or the X
+     * connection */
+    open_std_fds();
+    /* a save beyond the file-size limit then fails with a report instead
+     * of ending the viewer */
+    std::signal(SIGXFSZ, SIG_IGN);
+
     /* progress lines reach a pipe or a log file as they are written */
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 

@@ -6,6 +6,11 @@
 #include "scratch.h"
 #include "screen_log.h"
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -236,16 +241,21 @@ TEST_F(StatsSave, NameOf131CharactersIsAccepted)
     EXPECT_EQ(scratch::slurp(name), "   1000.0000000 3.000000e+00\n");
 }
 
-TEST_F(StatsSave, UnopenablePathBringsThePromptBackSilently)
+TEST_F(StatsSave, UnwritablePathBringsThePromptBackWithTheReason)
 {
     make_store(1, {3});
     bc.select = 0;
     std::string bad = "/nonexistent-dir/sub/out.dat";
+    testing::internal::CaptureStderr();
     std::string out = save(bad + "\n" + file + "\n");
+    std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, bad + "\n" + file + "\n");
     EXPECT_EQ(scratch::slurp(file), "   1000.0000000 3.000000e+00\n");
     EXPECT_EQ(screen.texts("bottom"),
-              (std::vector<std::string>{"Output filename = ", "Output filename = "}));
+              (std::vector<std::string>{"Output filename = ",
+                                        "Cannot write there: No such file or directory. "
+                                        "Output filename = "}));
+    EXPECT_EQ(err, "Cannot write " + bad + ": No such file or directory\n");
 }
 
 TEST_F(StatsSave, EndOfInputAbandonsTheSave)
@@ -272,4 +282,108 @@ TEST_F(StatsSave, ExistingFileIsOverwritten)
     bc.select = 0;
     save(file + "\n");
     EXPECT_EQ(scratch::slurp(file), "   1000.0000000 3.000000e+00\n");
+}
+
+/* Names in the folder of `path` that start with "." and its leaf: the
+ * temporary files of a save. */
+std::vector<std::string> leftovers(const std::string &path)
+{
+    std::size_t slash = path.rfind('/');
+    std::string folder = path.substr(0, slash + 1);
+    std::string prefix = "." + path.substr(slash + 1);
+    std::vector<std::string> found;
+    DIR *dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return found;
+    while (dirent *e = readdir(dir))
+        if (std::string(e->d_name).rfind(prefix, 0) == 0)
+            found.push_back(e->d_name);
+    closedir(dir);
+    return found;
+}
+
+TEST_F(StatsSave, NameIsTheEndOfTheDialogue)
+{
+    /* The words after an accepted name never answer a later question. */
+    make_store(1, {3});
+    bc.select = 0;
+    scratch::feed_stdin(file + " abc\nsecond\n");
+    testing::internal::CaptureStdout();
+    save_data();
+    save_data();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, file + "\nsecond\n");
+    EXPECT_NE(access("abc", F_OK), 0);
+    std::remove("second");
+}
+
+TEST_F(StatsSave, DeviceIsWrittenInPlaceAndItsFailureIsReported)
+{
+    make_store(1, {3});
+    bc.select = 0;
+    testing::internal::CaptureStderr();
+    save("/dev/full\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(screen.last_bottom(), "Save failed: No space left on device");
+    EXPECT_EQ(err, "Save to /dev/full failed: No space left on device\n");
+    struct stat sb;
+    ASSERT_EQ(stat("/dev/full", &sb), 0);
+    EXPECT_TRUE(S_ISCHR(sb.st_mode));
+    EXPECT_TRUE(leftovers("/dev/full").empty());
+
+    /* a device that takes the data: nothing reported */
+    screen.clear();
+    save("/dev/null\n");
+    EXPECT_EQ(screen.last_bottom(), "Output filename = ");
+}
+
+TEST_F(StatsSave, WriteThatFailsPartWayLeavesTheOldFileAsItWas)
+{
+    const std::string old = "old contents\n";
+    std::ofstream(file) << old;
+    make_store(3, ramp(2000));          /* about 100 kB of lines */
+    scratch::feed_stdin(file + "\n");
+    /* in a child: the size limit must not reach the test's own files */
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim;
+            lim.rlim_cur = lim.rlim_max = 8192;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            save_data();
+            std::exit(screen.last_bottom()
+                              == "Save failed: File too large; the old file is as it was"
+                          ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "Save to .* failed: File too large");
+    EXPECT_EQ(scratch::slurp(file), old);
+    EXPECT_TRUE(leftovers(file).empty());
+}
+
+TEST_F(StatsSave, ReplacementKeepsTheModeAndTheLink)
+{
+    std::ofstream(file) << "old\n";
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    std::string link = scratch::path("link.dat");
+    std::remove(link.c_str());
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+    make_store(1, {3});
+    bc.select = 0;
+    save(link + "\n");
+    struct stat sb;
+    ASSERT_EQ(lstat(link.c_str(), &sb), 0);
+    EXPECT_TRUE(S_ISLNK(sb.st_mode));
+    ASSERT_EQ(stat(file.c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 07777, 0640u);
+    EXPECT_EQ(scratch::slurp(file), "   1000.0000000 3.000000e+00\n");
+    EXPECT_TRUE(leftovers(file).empty());
+    std::remove(link.c_str());
+
+    /* a new file gets the mode fopen would give it */
+    std::remove(file.c_str());
+    mode_t mask = umask(022);
+    save(file + "\n");
+    umask(mask);
+    ASSERT_EQ(stat(file.c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 07777, 0644u);
 }
