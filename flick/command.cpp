@@ -16,7 +16,10 @@
 #include "flick.h"
 #include "freqcmd.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -60,24 +63,47 @@ int mark_sample(int mark)
     return 1;
 }
 
-/* Control c: read a new re-read interval (seconds) from the terminal. */
+/* Bounds of the re-read interval, seconds: a shorter one would re-read
+ * on every pass of the main loop, a longer one is a mistyped number. */
+constexpr long MIN_INTERVAL = 1;
+constexpr long MAX_INTERVAL = 86400;
+
+/* Control c: read a new re-read interval (seconds) from the terminal.  The
+ * first word of the answer counts and the rest of its line is dropped; a
+ * word that is not a number, or a number outside MIN_INTERVAL ..
+ * MAX_INTERVAL, is refused with a message and the interval stays. */
 int new_interval(void)
 {
     interact("Enter new time = ");
-    long value;
-    int got = std::scanf("%ld", &value);
-    if (got == 1) {
-        bc.int_time = value;
-    } else if (got == EOF) {
+    const std::size_t keep = 40;    /* more digits than any long has */
+    std::string word;
+    const bool got = read_word(word, keep);
+    if (got)
+        end_dialogue();
+    else
         std::clearerr(stdin);   /* a terminal may be read again later */
-    } else {
-        /* not a number: drop the line, or it would answer every later
-         * question of the terminal */
-        int ch;
-        while ((ch = std::getchar()) != EOF && ch != '\n')
-            ;
-    }
     Refresh_Screen();
+    if (!got)
+        return 0;
+
+    char msg[MSGLEN];
+    errno = 0;
+    char *end = nullptr;
+    const long value = std::strtol(word.c_str(), &end, 10);
+    if (end == word.c_str()) {
+        std::snprintf(msg, sizeof msg, "Not a number: the interval stays %ld s",
+                      bc.int_time);
+    } else if (errno == ERANGE || value < MIN_INTERVAL || value > MAX_INTERVAL) {
+        std::snprintf(msg, sizeof msg,
+                      "The interval must be %ld to %ld s: it stays %ld s",
+                      MIN_INTERVAL, MAX_INTERVAL, bc.int_time);
+    } else {
+        bc.int_time = value;
+        return 0;
+    }
+    mesg(msg);
+    std::printf("%s\n", msg);
+    std::fflush(stdout);
     return 0;
 }
 

@@ -14,7 +14,8 @@
  * divide()
  *   returns:  1 when the selected curve was divided, 0 otherwise
  *   Asks on the terminal which curves form the comparison sum of the
- *   selected curve (one character per question), then divides the curve
+ *   selected curve (one character per question; the rest of the line of
+ *   the last answer is then dropped), then divides the curve
  *   and puts it on screen.  The choice is kept in d.divide so that every
  *   re-read divides again while d.reducing is 1.
  *
@@ -185,6 +186,7 @@ int divide(void)
             mesg("You must type 'y' or 'n' only\n");
         }
     }
+    end_dialogue();             /* the rest of the line answers nothing else */
 
     if (comparison_count(c, row) == 0) {
         mesg("No comparison curve chosen: division refused");

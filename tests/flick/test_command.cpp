@@ -423,23 +423,31 @@ TEST_F(Command, ControlOTogglesSpectrumRecomputation)
 
 TEST_F(Command, ControlCReadsANewInterval)
 {
-    struct Case { const char *input; long interval; const char *left; };
+    const std::string range = "The interval must be 1 to 86400 s: it stays 2000 s";
+    struct Case { std::string input; long interval; const char *left; std::string said; };
     const Case cases[] = {
-        {"30\n", 30, "\n"},
-        {"  45 rest of line\nnext\n", 45, " rest of line\nnext\n"},
-        {"-1\n", -1, "\n"},
-        {"", 2000, ""},
-        {"abc\n77\n", 2000, "77\n"},    /* the bad line is dropped */
-        {"\n\n12\n", 12, "\n"},
+        {"30\n", 30, "", ""},
+        {"  45 rest of line\nnext\n", 45, "next\n", ""},   /* the line ends the answer */
+        {"1\n", 1, "", ""},
+        {"86400\n", 86400, "", ""},
+        {"-1\n", 2000, "", range},          /* would re-read on every pass */
+        {"0\n", 2000, "", range},
+        {"86401\n", 2000, "", range},
+        {std::string(1000, '9') + "\n", 2000, "", range},   /* beyond a long */
+        {"", 2000, "", ""},
+        {"abc\n77\n", 2000, "77\n", "Not a number: the interval stays 2000 s"},
+        {"\n\n12\n", 12, "", ""},
     };
     for (const auto &k : cases) {
-        SCOPED_TRACE(k.input);
+        SCOPED_TRACE(k.input.substr(0, 20));
         SetUp();
         bc.xoff = 40;
         feed_stdin(k.input);
         EXPECT_EQ(run(0x40063), 0);
         EXPECT_EQ(bc.int_time, k.interval);
         EXPECT_EQ(screen.texts("bottom").front(), "Enter new time = ");
+        EXPECT_EQ(screen.last_bottom(), k.said.empty() ? "Enter new time = " : k.said);
+        EXPECT_EQ(out, k.said.empty() ? "" : k.said + "\n");
         EXPECT_EQ(screen.count("clear"), 1);   /* refreshed */
         EXPECT_EQ(bc.xoff, 0);
         std::string rest;
@@ -447,6 +455,19 @@ TEST_F(Command, ControlCReadsANewInterval)
             rest.push_back(static_cast<char>(ch));
         EXPECT_EQ(rest, k.left);
     }
+}
+
+TEST_F(Command, WordsLeftAfterAnIntervalNeverNameASavedFile)
+{
+    std::string file = scratch::path("named.dat");
+    feed_stdin("5 abc\n" + file + "\n");
+    run(0x40063);
+    EXPECT_EQ(bc.int_time, 5);
+    EXPECT_EQ(run(0x40077), 0);
+    EXPECT_EQ(out, file + "\n");
+    EXPECT_NE(access("abc", F_OK), 0);
+    EXPECT_EQ(access(file.c_str(), F_OK), 0);
+    std::remove(file.c_str());
 }
 
 TEST_F(Command, ControlWSavesTheSelectedCurve)

@@ -290,7 +290,7 @@ TEST(RedDivide, RefusalsChangeNothing)
 TEST(RedDivide, SecondDivisionCompounds)
 {
     four_curves();
-    feed_stdin("ynnynn");
+    feed_stdin("ynn\nynn\n");
     ASSERT_EQ(divide(), 1);
     const double once = d.r_red[0][1];
     ASSERT_EQ(divide(), 1);

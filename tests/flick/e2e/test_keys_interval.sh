@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Control+c asks for a new re-read interval on the terminal.  An answer
-# that is not a number keeps the interval (2000 s: no re-read happens) and
-# the program goes on; an interval of 1 s makes the file re-read, which
+# below 1 s, or one that is not a number, keeps the interval (2000 s: no
+# re-read happens) and the program goes on; an interval of 1 s makes the file re-read, which
 # prints "Ntimes = 1", "Ntimes = 2", ...
 . "$(dirname "$0")/lib.sh"
 
@@ -19,6 +19,14 @@ send_keys ctrl+c
 send_keys shift+F1 ctrl+space period period r
 wait_until 10 has_scatter_lines 1 || fail "no answer to keys after a bad interval"
 grep -q '^Ntimes' "$WORK/out" && fail "re-read although the interval was not changed"
+
+# Below 1 s: refused with a message, the interval stays (no re-reads).
+flick_type "-1"
+send_keys ctrl+c shift shift shift
+wait_until 5 grep -q '^The interval must be 1 to 86400 s: it stays 2000 s$' "$WORK/out" \
+    || fail "no refusal of the interval -1"
+sleep 2
+grep -q '^Ntimes' "$WORK/out" && fail "re-read after the refused interval -1"
 
 # 1 second: the re-reads follow one another.
 flick_type "1"
