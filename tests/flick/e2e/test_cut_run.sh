@@ -21,8 +21,8 @@ flick_window >/dev/null
 
 scatter_lines() { grep -c '^First ' "$WORK/out"; }
 
-# Re-read every clock second; view and cursor to the end of the run.
-flick_type "0"
+# Re-read as often as allowed; view and cursor to the end of the run.
+flick_type "1"
 send_keys ctrl+c $PAD
 wait_until 10 grep -qx "Ntimes = 1" "$WORK/out" || fail "no re-read"
 send_keys shift+F1 ctrl+End $PAD
@@ -44,7 +44,7 @@ check_eq "$(grep '^First ' "$WORK/out" | tail -n 1)" \
     "scatter of the first samples after the cut"
 
 # The short run stays: slow the re-reads right down before the division.
-flick_type "100000"
+flick_type "86400"
 send_keys ctrl+c $PAD
 sleep 2
 
