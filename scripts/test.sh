@@ -15,3 +15,17 @@ cmake --build build-asan -j "$jobs"
 # Leak detection stays on; the tests that need it off (Xlib) say so.
 (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j "$jobs")
+
+# Fuzzing, when clang is there: each harness of tests/fuzz runs for
+# FUZZ_SECONDS (20 by default) under libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, all at once.
+if command -v clang >/dev/null && command -v clang++ >/dev/null; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DPHOTKIT_SANITIZE=ON -DPHOTKIT_FUZZ=ON -DPHOTKIT_BENCH=OFF \
+     -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}" >/dev/null
+  cmake --build build-fuzz -j "$jobs" --target fuzz_all
+  (cd build-fuzz && UBSAN_OPTIONS=print_stacktrace=1 \
+     ctest --output-on-failure -L fuzz -j "$jobs")
+else
+  echo "clang not found: fuzzing skipped"
+fi
