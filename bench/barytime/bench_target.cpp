@@ -16,6 +16,7 @@
 #include "bjd.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
         bjd::Corrector corr(tg, s, bjd::Scale::UTC);
         double sum = 0.0;
         const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
         for (long i = 0; i < n; ++i) {
             double b1, b2;
             const long sec = i + 43200;
@@ -93,8 +95,11 @@ int main(int argc, char **argv)
             sum += b2;
         }
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("Corrector, %-9s %8.3f s  %12.0f times/s  (checksum %.3f)\n",
-                    s ? "site" : "geocentre", secs, static_cast<double>(n) / secs, sum);
+        const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+        std::printf("Corrector, %-7s wall %7.3f s %10.0f times/s, cpu %7.3f s %10.0f times/s "
+                    "(checksum %.3f)\n",
+                    s ? "site" : "geocentre", secs, static_cast<double>(n) / secs, cpu,
+                    static_cast<double>(n) / cpu, sum);
     }
     return failed ? 1 : 0;
 }
