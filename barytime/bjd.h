@@ -21,8 +21,10 @@
 // Corrector evaluates the same model fast: the slowly varying parts are
 // computed at nodes 1/16 day apart and interpolated (four-point Lagrange);
 // only the Earth's rotation angle is evaluated for each time.  It stays
-// within 1 ns of bjd_direct.  A time far from the time before it (sparse
-// input) is evaluated directly, which is cheaper than four new nodes.
+// within 1 ns of bjd_direct.  A result depends on the time alone, not on
+// the times corrected before it: any Corrector, in any order or thread,
+// gives the same bits.  Dense input is fast (nodes are reused); a sparse
+// one pays for four nodes a time.
 //
 // Thread safety: bjd_direct may be called from several threads; one
 // Corrector belongs to one thread.
@@ -117,10 +119,6 @@ private:
     double day_dat_ = 0.0;
     int day_status_ = 0;
     int day_info(double day, double &dat);
-    // A time far from the one before and from every cached node is
-    // evaluated directly: four new nodes would cost more.
-    Site site_;
-    std::int64_t last_k_ = INT64_MIN;
 };
 
 } // namespace bjd

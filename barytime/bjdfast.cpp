@@ -33,9 +33,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
-#include <climits>
 #include <cmath>
-#include <cstdint>
 #include <stdexcept>
 
 namespace bjd {
@@ -71,7 +69,6 @@ Corrector::Corrector(const Target &tg, const Site *site, Scale scale)
     if (site) {
         const model::SiteGeometry g = model::site_geometry(*site);
         has_site_ = true;
-        site_ = *site;
         for (int i = 0; i < 3; ++i)
             site_itrs_[i] = g.itrs[i];
         u_km_ = g.u_km;
@@ -151,16 +148,6 @@ int Corrector::day_info(double day, double &dat)
 int Corrector::correct(double jd1, double jd2, double &b1, double &b2, Parts *parts)
 {
     normalize(jd1, jd2);
-    {
-        // Near enough in any scale: UTC and TDB lie within 0.02 node of TT.
-        const std::int64_t k = static_cast<std::int64_t>(std::floor(grid_x(jd1, jd2)));
-        const Slot &s = slots_[static_cast<std::size_t>(k & (cache_slots - 1))];
-        const bool cached = s.valid && s.k == k;
-        const bool near = last_k_ != INT64_MIN && k - last_k_ <= 2 && last_k_ - k <= 2;
-        last_k_ = k;
-        if (!cached && !near)
-            return bjd_direct(tg_, has_site_ ? &site_ : nullptr, scale_, jd1, jd2, b1, b2, parts);
-    }
     int status = 0;
     double tt1 = jd1, tt2 = jd2, u1 = jd1, u2 = jd2, tdb1 = jd1, tdb2 = jd2;
     double dat = 0.0;

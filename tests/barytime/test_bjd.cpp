@@ -85,6 +85,29 @@ TEST(Bjd, FastWithinOneNanosecondOfDirect)
     RecordProperty("worst_ns", std::to_string(worst * 1e9));
 }
 
+// A result depends on the time alone: two correctors, one fed in order and
+// one in a shuffled order with jumps, give the same bits.
+TEST(Bjd, ResultDoesNotDependOnTheOrder)
+{
+    std::vector<double> fr;
+    for (int i = 0; i < 200; ++i)
+        fr.push_back(i * 0.0137 + (i % 7) * 3.1);
+    std::vector<double> shuffled = fr;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937_64(7));
+    bjd::Corrector a(targets[3].tg, &sites[0], Scale::UTC), b(targets[3].tg, &sites[0], Scale::UTC);
+    for (double f : shuffled) {
+        double x1, x2;
+        b.correct(2459000.0, f, x1, x2);
+    }
+    for (double f : fr) {
+        double a1, a2, b1, b2;
+        a.correct(2459000.0, f, a1, a2);
+        b.correct(2459000.0, f, b1, b2);
+        EXPECT_EQ(a1, b1);
+        EXPECT_EQ(a2, b2) << f;
+    }
+}
+
 // The direct evaluation itself, for the geocentre and a fixed target in TT,
 // against the model written out with ERFA calls in the test.
 TEST(Bjd, DirectIsTheErfaModel)
