@@ -12,7 +12,8 @@ and pyarrow is installed; default survey.csv).
 
 Dask does the scheduling: by default a LocalCluster of K worker processes
 (default 4) on this machine; with --scheduler, the Dask scheduler at that
-address (tcp://host:8786), whose workers must have photkit installed.
+address (tcp://host:8786), whose workers must have photkit installed (and
+best run without MALLOC_TRIM_THRESHOLD_; see local_cluster()).
 --serial runs a plain loop in this process instead.  The throughput goes to
 standard error.
 """
@@ -84,6 +85,23 @@ def run_dask(curves, client, snr=4.0, max_n=10, batch=8):
     return to_frame(client.gather(futures))
 
 
+def local_cluster(workers):
+    """A LocalCluster of worker processes, one thread each (the processes
+    give the parallelism).
+
+    Dask starts its workers with MALLOC_TRIM_THRESHOLD_ set; a fixed trim
+    threshold also fixes glibc's mmap threshold, so that the spectra's work
+    arrays are mapped and unmapped anew on every call, three to four times
+    slower here.  These workers start without it."""
+    import dask
+    from dask.distributed import LocalCluster
+    environ = dict(dask.config.get("distributed.nanny.pre-spawn-environ"))
+    environ.pop("MALLOC_TRIM_THRESHOLD_", None)
+    with dask.config.set({"distributed.nanny.pre-spawn-environ": environ}):
+        return LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                            dashboard_address=None)
+
+
 def write_table(frame, path):
     if path.endswith(".parquet"):
         try:
@@ -113,15 +131,13 @@ def main(argv=None):
         frame = run_serial(curves, args.snr, args.max_n)
         where = "serial loop"
     else:
-        from dask.distributed import Client, LocalCluster
+        from dask.distributed import Client
         if args.scheduler:
             cluster = None
             client = Client(args.scheduler)
             where = f"scheduler {args.scheduler}"
         else:
-            # One thread per worker process: the processes give the parallelism.
-            cluster = LocalCluster(n_workers=args.workers, threads_per_worker=1,
-                                   processes=True, dashboard_address=None)
+            cluster = local_cluster(args.workers)
             client = Client(cluster)
             where = f"{args.workers} local worker processes"
         try:

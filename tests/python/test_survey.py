@@ -11,7 +11,7 @@ import pytest
 import photkit
 
 pytest.importorskip("dask.distributed")
-from dask.distributed import Client, LocalCluster  # noqa: E402
+from dask.distributed import Client  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "examples", "python", "survey.py")
@@ -32,9 +32,8 @@ def serial(survey):
 
 
 @pytest.fixture(scope="module")
-def cluster():
-    with LocalCluster(n_workers=3, threads_per_worker=1, processes=True,
-                      host="127.0.0.1", dashboard_address=None) as c:
+def cluster(survey):
+    with survey.local_cluster(3) as c:
         yield c
 
 
