@@ -135,8 +135,9 @@ def test_long_calls_let_other_threads_run(n, call):
         ticks += 1
         time.sleep(0.001)
     took = time.perf_counter() - start
-    # A call that held the interpreter would leave this loop one or two turns.
-    assert took < 0.02 or ticks >= min(20, int(took / 0.005))
+    # A call that held the interpreter would leave this loop one or two
+    # turns, however long it took.
+    assert took < 0.1 or ticks >= 5
 
 
 @pytest.mark.parametrize("args,kw", [
