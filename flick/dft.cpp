@@ -14,7 +14,13 @@
  * dft_curves(curves)
  *   Copies the reduced values of each listed curve into d.r_ft and turns
  *   them into its spectrum, as dft() does, the curves spread over the
- *   cores.  Used by do_dft() and by the re-read.
+ *   cores; d.ft_shown says which curves got one.  Used by do_dft() and by
+ *   the re-read.
+ *
+ * xvalues(curve)
+ *   The x of each sample of what the curve shows (-1: all curves): d.freq
+ *   in TRANSFORMED mode where the curve holds a spectrum (for all curves:
+ *   where any does), else d.t.
  *
  * dft(t, y, npts)
  *   Given  t     times of the npts samples (d.t), any unit; left as they
@@ -189,8 +195,11 @@ void dft_curves(const std::vector<int> &curves)
     std::vector<Ready> ready(curves.size());
     std::vector<spectrum::Job> jobs;
     std::vector<std::size_t> owner;     /* jobs[i] is for curves[owner[i]] */
+    if ((int)d.ft_shown.size() < d.nc)
+        d.ft_shown.resize(d.nc, 0);
     for (std::size_t c = 0; c < curves.size(); c++) {
         const int j = curves[c];
+        d.ft_shown[j] = 0;
         bc.select = j;
         copy_array(d.r_ft[j].data(), d.r_red[j].data());
         Ready &r = ready[c];
@@ -207,11 +216,31 @@ void dft_curves(const std::vector<int> &curves)
     }
     spectrum::amplitude_many(jobs.data(), jobs.size(), 0, progress_line);
     for (std::size_t i = 0; i < jobs.size(); i++) {
-        if (jobs[i].ok)
+        if (jobs[i].ok) {
             store(ready[owner[i]], d.r_ft[curves[owner[i]]].data());
-        else
+            d.ft_shown[curves[owner[i]]] = 1;
+        } else {
             std::puts("Not enough memory for computing FTs");
+        }
     }
+}
+
+/* The abscissae of what the curve (-1: all curves) shows: the frequencies
+ * where a spectrum is shown, else the times as read.  The readout and the
+ * save both use them. */
+const std::vector<double> &xvalues(int curve)
+{
+    if (bc.kindofdisplay != TRANSFORMED)
+        return d.t;
+    auto shown = [](int k) {
+        return k >= 0 && k < (int)d.ft_shown.size() && d.ft_shown[k] == 1;
+    };
+    if (curve >= 0)
+        return shown(curve) ? d.freq : d.t;
+    for (int k = 0; k < d.nc; k++)
+        if (shown(k))
+            return d.freq;
+    return d.t;
 }
 
 void do_dft(void)

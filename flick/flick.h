@@ -87,6 +87,8 @@ struct DATA {
     short reducing;                 /* 1: every re-read divides again */
     short transforming;             /* 1: every re-read recomputes spectra */
     std::vector<short> transform;   /* NO_SPECTRUM or HAS_SPECTRUM */
+    std::vector<short> ft_shown;    /* per curve, 1: r_ft holds its spectrum;
+                                       0 or absent: its reduced values (refused) */
     char status[MSGLEN];            /* text of the current display mode */
 };
 
@@ -215,6 +217,7 @@ int ask_dft(void);
 void do_dft(void);
 void dft(const double *t, double *y, int npts);
 void dft_curves(const std::vector<int> &curves);
+const std::vector<double> &xvalues(int curve);
 
 /* answer.cpp: the user's answers on the terminal.  read_word reads one
  * blank-delimited word, as scanf("%s") would, keeping only the first

@@ -75,8 +75,7 @@ namespace {
  * first failed write; the stream's error flag and errno then say why. */
 void write_values(std::FILE *out)
 {
-    const std::vector<double> &x =
-        bc.kindofdisplay == TRANSFORMED ? d.freq : d.t;
+    const std::vector<double> &x = xvalues(bc.select);
 
     if (bc.select >= 0) {
         int c = bc.select;

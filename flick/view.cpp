@@ -163,7 +163,7 @@ int move_cursor(int x)
 
     bc.cursor = p;
 
-    double xval = bc.kindofdisplay == TRANSFORMED ? d.freq[p] : d.t[p];
+    double xval = xvalues(bc.select)[p];
     char text[MSGLEN];
     /* The point number keeps its historic "%0004d" form (same as %04d). */
 #pragma GCC diagnostic push
