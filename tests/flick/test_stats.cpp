@@ -186,15 +186,19 @@ TEST_F(StatsSave, AllCurvesFormLeavesOutSamplesDeletedInAnyCurve)
 
 TEST_F(StatsSave, XColumnFollowsTheDisplayMode)
 {
-    struct Case { int mode; const char *want; };
+    /* In TRANSFORMED mode a curve whose spectrum was refused shows its
+     * values against the times. */
+    struct Case { int mode; short spectrum; const char *want; };
     const Case cases[] = {
-        {RAW, "   1001.0000000 2.000000e+00\n"},
-        {REDUCED, "   1001.0000000 2.000000e+00\n"},
-        {TRANSFORMED, "      0.5000000 2.000000e+00\n"},
+        {RAW, 1, "   1001.0000000 2.000000e+00\n"},
+        {REDUCED, 1, "   1001.0000000 2.000000e+00\n"},
+        {TRANSFORMED, 1, "      0.5000000 2.000000e+00\n"},
+        {TRANSFORMED, 0, "   1001.0000000 2.000000e+00\n"},
     };
     for (const auto &k : cases) {
         make_store(1, {1, 2});
         d.del[0][0] = 1;
+        d.ft_shown.assign(1, k.spectrum);
         bc.select = 0;
         bc.kindofdisplay = k.mode;
         save(file + "\n");

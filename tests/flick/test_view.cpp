@@ -295,7 +295,12 @@ TEST(ViewCursor, MoveShowsTheReadoutAndDrawsTheSegment)
     move_cursor(1);
     EXPECT_EQ(screen.count("segment"), 2);      /* the new one and the old one */
 
-    bc.kindofdisplay = TRANSFORMED;             /* X is the frequency */
+    bc.kindofdisplay = TRANSFORMED;             /* no spectrum held: X is the time */
+    move_cursor(0);
+    EXPECT_EQ(screen.last_bottom(),
+              "Curve# 01 Point# 0006 X = 6.000000e-01 Counts= 1.060000e+02");
+
+    d.ft_shown.assign(2, 1);                    /* a spectrum: X is the frequency */
     move_cursor(0);
     EXPECT_EQ(screen.last_bottom(),
               "Curve# 01 Point# 0006 X = 1.006000e+03 Counts= 1.060000e+02");
