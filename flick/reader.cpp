@@ -17,6 +17,10 @@
  * tok(p, n)   start of field n (from 1) of line p, or the line feed or
  *             terminator that ends the line when it has fewer fields.
  * ntok(p)     number of fields of line p.
+ * A FITS file (it begins "SIMPLE  =") is read as a binary-table light
+ * curve instead (fitsread.cpp); its NaN values and flagged rows start
+ * deleted.
+ *
  * Loaddata(ile)  reads file ile into d and bc and sets the view defaults;
  *             ends the process (status 1) when the file is unusable: not
  *             there, not a regular file, empty, or without any sample.
@@ -31,6 +35,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -221,6 +226,7 @@ void remember_read(int fd, off_t consumed, int fields)
     }
     const std::size_t span = std::min<std::size_t>(HASH_SPAN, static_cast<std::size_t>(consumed));
     read_state.valid = true;
+    read_state.fits = false;
     read_state.dev = st.st_dev;
     read_state.ino = st.st_ino;
     read_state.consumed = consumed;
@@ -276,15 +282,20 @@ void Loaddata(const char *ile)
     }
     TextTable tab;
     tab.reserve = MAXPTS;       /* at least; more when the lines say so */
+    const bool fits = is_fits(file.fd);
     try {
-        if (!read_text(file.fd, 0, tab, MAXCRV + 1, why)) {
+        if (fits && !read_fits(ile, 0, tab, why)) {
+            std::fprintf(stderr, "Cannot read the FITS table of %s: %s\n", ile, why.c_str());
+            std::exit(1);
+        }
+        if (!fits && !read_text(file.fd, 0, tab, MAXCRV + 1, why)) {
             std::fprintf(stderr, "Cannot read %s: %s\n", ile, why.c_str());
             std::exit(1);
         }
     } catch (const std::bad_alloc &) {
         refuse("Cannot allocate memory");
     }
-    if (tab.consumed == 0 && tab.tail_fields == 0 && tab.expect_bytes == 0)
+    if (!fits && tab.consumed == 0 && tab.tail_fields == 0 && tab.expect_bytes == 0)
         refuse("The data file is empty");
     int nc = (tab.fields > 0 ? tab.fields : tab.tail_fields) - 1;
     if (nc < 0) {
@@ -302,8 +313,18 @@ void Loaddata(const char *ile)
         refuse("The data file has too many lines");
     const int nr = static_cast<int>(tab.t.size());
 
-    if (tab.fields > 0)
+    if (fits) {
+        long bad = 0;
+        for (const auto &b : tab.bad)
+            for (unsigned char x : b)
+                bad += x;
+        std::printf("FITS table of %d rows; curves:", nr);
+        for (const auto &name : tab.names)
+            std::printf(" %s", name.c_str());
+        std::printf("; %ld values start deleted (NaN or QUALITY)\n\n", bad);
+    } else if (tab.fields > 0) {
         std::printf("%s\n\n", tab.first_line.c_str());
+    }
     if (tab.skipped > 0)
         std::printf("Skipped %ld line%s without a sample (headers, comments, blank lines)\n",
                     tab.skipped, tab.skipped == 1 ? "" : "s");
@@ -332,6 +353,10 @@ void Loaddata(const char *ile)
             d.r_red[k] = d.r_raw[k];
             d.r_ft[k] = d.r_raw[k];
             d.del[k].assign(cap, PRESENT);
+            if (k < static_cast<int>(tab.bad.size()))
+                for (int j = 0; j < nr; j++)
+                    if (tab.bad[k][j])
+                        d.del[k][j] = DELETED;
             if (k < static_cast<int>(tab.names.size()))
                 d.name[k] = tab.names[k];
         }
@@ -353,14 +378,22 @@ void Loaddata(const char *ile)
     /* scale = (first value + 2 * sum of the samples) / (100 * samples):
      * a constant level c is drawn about 50 * ymag pixels high. */
     for (int k = 0; k < nc; k++) {
-        double s = d.r_raw[k][0];
+        const std::vector<double> &v = d.r_raw[k];
+        /* values that are not finite (NaN fluxes of a FITS table) are
+         * left out, or the whole curve would have no level */
+        int n = nr;
+        for (int j = 0; j < nr; j++)
+            n -= !std::isfinite(v[j]);
+        double s = std::isfinite(v[0]) ? v[0] : 0.0;
         for (int pass = 0; pass < 2; pass++)    /* in this order, as always */
             for (int j = 0; j < nr; j++)
-                s += d.r_raw[k][j];
-        bc.scale[k] = s / (nr * 100.0);
+                if (std::isfinite(v[j]))
+                    s += v[j];
+        bc.scale[k] = s / (n * 100.0);
     }
 
     remember_read(file.fd, static_cast<off_t>(tab.consumed), tab.fields);
+    read_state.fits = fits;
     read_state.failing_since = 0;
 
     init_view();

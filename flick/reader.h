@@ -6,7 +6,8 @@
  *
  * parse_text(image, tab, max_curves) is the parser of a whole file image
  * held in memory; with Loaddata(path) and ReLoaddata(path) it is the entry
- * point of the reader's fuzz harnesses.
+ * point of the reader's fuzz harnesses.  read_fits(path, ...) reads a FITS
+ * table file the same way.
  */
 #ifndef FLICK_READER_H
 #define FLICK_READER_H
@@ -35,6 +36,9 @@ struct TextTable {
     std::string first_line;         /* the first sample line, for the echo */
     std::vector<double> t;          /* time of each sample */
     std::vector<std::vector<double>> v;  /* v[k][j]: curve k, sample j */
+    std::vector<std::vector<unsigned char>> bad;  /* bad[k][j] 1: the value
+                                       starts deleted (FITS only) */
+    double prev_time = 0.0;         /* FITS: time of the row before */
     std::size_t consumed = 0;       /* bytes of the complete lines (each call
                                        adds those of its image) */
     std::size_t reserve = 0;        /* samples to make room for at once */
@@ -62,6 +66,10 @@ void parse_text(std::string_view image, TextTable &tab, int max_curves);
  * of a fixed size; false (errno text in why) on a read error. */
 bool read_text(int fd, off_t from, TextTable &tab, int max_curves, std::string &why);
 
+/* FITS binary-table light curves (fitsread.cpp). */
+bool is_fits(int fd);
+bool read_fits(const char *path, long first_row, TextTable &tab, std::string &why);
+
 /* Bytes at each end of what was read that a re-read compares. */
 constexpr std::size_t HASH_SPAN = 4096;
 
@@ -75,6 +83,7 @@ struct ReadState {
     std::uint64_t head_hash = 0;    /* of the first HASH_SPAN bytes of them */
     std::uint64_t tail_hash = 0;    /* of the last HASH_SPAN bytes of them */
     int fields = 0;                 /* fields of the first sample line */
+    bool fits = false;              /* a FITS table: consumed counts rows */
     std::time_t failing_since = 0;  /* first failed re-read, 0 when none */
 };
 

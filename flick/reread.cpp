@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -66,8 +67,10 @@ void cannot_read(const char *ile, const std::string &why)
 }
 
 /* Samples t and v[k] of tab stored from sample `from` on, for the curves
- * d has (missing ones read as 0). */
-void store(const TextTable &tab, int from)
+ * d has (missing ones read as 0).  Samples from old_nr on are new: they
+ * start present, or deleted where tab marks them bad; the marks of the
+ * others stay. */
+void store(const TextTable &tab, int from, int old_nr)
 {
     const int n = static_cast<int>(tab.t.size());
     make_room(from + n);
@@ -78,18 +81,24 @@ void store(const TextTable &tab, int from)
         else
             std::fill(d.r_raw[k].begin() + from, d.r_raw[k].begin() + from + n, 0.0);
     }
+    for (std::size_t k = 0; k < d.del.size(); k++) {
+        const bool has_bad = k < tab.bad.size();
+        for (int j = std::max(from, old_nr); j < from + n; j++)
+            d.del[k][j] = has_bad && tab.bad[k][j - from] ? DELETED : PRESENT;
+    }
+}
+
+/* true when a and b are the same time, NaN included */
+bool same_time(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
 }
 
 /* Everything derived from the counts of samples from.. made again (none
  * when from is d.nr: nothing new), and d.r refilled from the version of
  * the display mode, as at every re-read. */
-void refresh(int from, int old_nr)
+void refresh(int from)
 {
-    /* new samples start present; marks of the old ones stay */
-    for (auto &marks : d.del)
-        for (int j = std::max(old_nr, 0); j < d.nr; j++)
-            marks[j] = PRESENT;
-
     if (from < d.nr)
         redo_reduction(from);
 
@@ -132,6 +141,34 @@ void ReLoaddata(const char *ile)
     const int nc_load = static_cast<int>(d.r.size());
     const int old_nr = d.nr;
 
+    if (read_state.fits && is_fits(file.fd)) {
+        /* a FITS table: the rows after the last one read when the row
+         * before them is still the same, else the whole table */
+        TextTable tab;
+        if (!read_fits(ile, d.nr, tab, why)) {
+            cannot_read(ile, why);
+            return;
+        }
+        read_state.failing_since = 0;
+        const bool grown = tab.consumed >= static_cast<std::size_t>(d.nr)
+            && (d.nr == 0 || same_time(tab.prev_time, d.t[d.nr - 1]));
+        if (!grown) {
+            tab = TextTable{};
+            if (!read_fits(ile, 0, tab, why)) {
+                cannot_read(ile, why);
+                return;
+            }
+            d.nr = 0;
+        }
+        const int from = d.nr;
+        d.nc = std::min(tab.fields - 1, nc_load);
+        store(tab, from, old_nr);
+        d.nr = from + static_cast<int>(tab.t.size());
+        read_state.consumed = static_cast<off_t>(tab.consumed);
+        refresh(grown ? from : 0);
+        return;
+    }
+
     if (unchanged_before(file.fd)) {
         /* only what was appended */
         TextTable tab;
@@ -142,7 +179,7 @@ void ReLoaddata(const char *ile)
         }
         read_state.failing_since = 0;
         if (tab.consumed == 0) {
-            refresh(d.nr, d.nr);    /* no new complete line */
+            refresh(d.nr);    /* no new complete line */
             return;
         }
         if (tab.fields != read_state.fields) {
@@ -150,11 +187,11 @@ void ReLoaddata(const char *ile)
             d.nc = std::min(tab.fields - 1, nc_load);
             tab.v.resize(d.nc);
         }
-        store(tab, d.nr);
+        store(tab, d.nr, old_nr);
         d.nr += static_cast<int>(tab.t.size());
         remember_read(file.fd, read_state.consumed + static_cast<off_t>(tab.consumed),
                       tab.fields);
-        refresh(old_nr, old_nr);
+        refresh(old_nr);
         return;
     }
 
@@ -170,7 +207,7 @@ void ReLoaddata(const char *ile)
     }
     d.nc = std::min(tab.fields - 1, nc_load);
     d.nr = static_cast<int>(tab.t.size());
-    store(tab, 0);
+    store(tab, 0, old_nr);
     remember_read(file.fd, static_cast<off_t>(tab.consumed), tab.fields);
-    refresh(0, old_nr);
+    refresh(0);
 }

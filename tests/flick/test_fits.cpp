@@ -1,0 +1,212 @@
+/* Light curves from FITS binary tables: a small TESS-like table written
+ * here with CFITSIO, loaded, and re-read after rows are appended. */
+#include <gtest/gtest.h>
+
+#include "screen_log.h"
+
+#include <fitsio.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Row {
+    double time;            /* BTJD, days */
+    double sap, sap_err, bkg, pdc;
+    int quality;
+};
+
+/* rows 0..5: a NaN PDCSAP flux in row 2, QUALITY set in row 4, a NaN
+ * background in row 5 */
+const std::vector<Row> ROWS = {
+    {1325.2934, 1001.5, 1.5, 50.25, 1000.5, 0},
+    {1325.2955, 1002.5, 1.5, 51.25, 1001.5, 0},
+    {1325.2976, 1003.5, 1.5, 52.25, NaN, 0},
+    {1325.2997, 1004.5, 1.5, 53.25, 1003.5, 0},
+    {1325.3018, 1005.5, 1.5, 54.25, 1004.5, 128},
+    {1325.3039, 1006.5, 1.5, NaN, 1005.5, 0},
+};
+
+class Fits : public testing::Test {
+protected:
+    std::string path = testing::TempDir() + "flick_fits_lc.fits";
+    void TearDown() override { std::remove(path.c_str()); }
+
+    /* A primary header, then a binary table of the given columns
+     * (TESS's order, with an error column and TIMECORR beside). */
+    void create(bool tess_names)
+    {
+        std::remove(path.c_str());
+        fitsfile *f = nullptr;
+        int status = 0;
+        ASSERT_EQ(fits_create_file(&f, path.c_str(), &status), 0);
+        fits_create_img(f, 8, 0, nullptr, &status);
+        const char *tess[] = {"TIME", "TIMECORR", "SAP_FLUX", "SAP_FLUX_ERR", "SAP_BKG",
+                              "PDCSAP_FLUX", "QUALITY"};
+        const char *plain[] = {"TIME", "TIMECORR", "FLUX_A", "FLUX_A_ERR", "BACKGROUND",
+                               "FLUX_B", "QUALITY"};
+        const char *forms[] = {"D", "E", "E", "E", "E", "E", "J"};
+        fits_create_tbl(f, BINARY_TBL, 0, 7, const_cast<char **>(tess_names ? tess : plain),
+                        const_cast<char **>(forms), nullptr, "LIGHTCURVE", &status);
+        long refi = 2457000;
+        double reff = 0.25;
+        fits_update_key(f, TLONG, "BJDREFI", &refi, nullptr, &status);
+        fits_update_key(f, TDOUBLE, "BJDREFF", &reff, nullptr, &status);
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+    }
+
+    /* rows written at table rows first+1.. (the table grows) */
+    void write_rows(const std::vector<Row> &rows, long first)
+    {
+        fitsfile *f = nullptr;
+        int status = 0;
+        ASSERT_EQ(fits_open_table(&f, path.c_str(), READWRITE, &status), 0);
+        for (std::size_t i = 0; i < rows.size(); i++) {
+            const Row &r = rows[i];
+            const LONGLONG at = first + static_cast<LONGLONG>(i) + 1;
+            double t = r.time, corr = 0.001;
+            float sap = static_cast<float>(r.sap), err = static_cast<float>(r.sap_err);
+            float bkg = static_cast<float>(r.bkg), pdc = static_cast<float>(r.pdc);
+            int q = r.quality;
+            fits_write_col(f, TDOUBLE, 1, at, 1, 1, &t, &status);
+            fits_write_col(f, TDOUBLE, 2, at, 1, 1, &corr, &status);
+            fits_write_col(f, TFLOAT, 3, at, 1, 1, &sap, &status);
+            fits_write_col(f, TFLOAT, 4, at, 1, 1, &err, &status);
+            fits_write_col(f, TFLOAT, 5, at, 1, 1, &bkg, &status);
+            fits_write_col(f, TFLOAT, 6, at, 1, 1, &pdc, &status);
+            fits_write_col(f, TINT, 7, at, 1, 1, &q, &status);
+        }
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+    }
+
+    std::string load()
+    {
+        reset_records();
+        testing::internal::CaptureStdout();
+        Loaddata(path.c_str());
+        return testing::internal::GetCapturedStdout();
+    }
+
+    /* curves, in the viewer's order: SAP, PDCSAP, then the background */
+    void expect_rows(const std::vector<Row> &rows, int first)
+    {
+        for (std::size_t i = 0; i < rows.size(); i++) {
+            const int j = first + static_cast<int>(i);
+            const Row &r = rows[i];
+            SCOPED_TRACE(j);
+            /* time as written plus 2457000 + 0.25 */
+            EXPECT_DOUBLE_EQ(d.t[j], r.time + 2457000.25);
+            const double want[3] = {r.sap, r.pdc, r.bkg};
+            for (int k = 0; k < 3; k++) {
+                const double v = static_cast<float>(want[k]);
+                if (std::isnan(v))
+                    EXPECT_TRUE(std::isnan(d.r_raw[k][j])) << k;
+                else
+                    EXPECT_EQ(d.r_raw[k][j], v) << k;
+                const bool bad = std::isnan(v) || r.quality != 0;
+                EXPECT_EQ(d.del[k][j], bad ? DELETED : PRESENT) << k;
+            }
+        }
+    }
+};
+
+TEST_F(Fits, TessTableLoadsSapPdcsapAndTheBackgroundLast)
+{
+    create(true);
+    write_rows(ROWS, 0);
+    const std::string out = load();
+    ASSERT_EQ(d.nr, 6);
+    ASSERT_EQ(d.nc, 3);
+    EXPECT_EQ(d.name, (std::vector<std::string>{"SAP_FLUX", "PDCSAP_FLUX", "SAP_BKG"}));
+    expect_rows(ROWS, 0);
+    EXPECT_NE(out.find("SAP_FLUX PDCSAP_FLUX SAP_BKG"), std::string::npos) << out;
+    /* row 2 (PDCSAP), row 4 (three curves), row 5 (background) */
+    EXPECT_NE(out.find("5 values start deleted"), std::string::npos) << out;
+    /* the scale leaves the NaN out: (first + 2 * sum of the finite) / 100 n */
+    const double b[] = {50.25, 51.25, 52.25, 53.25, 54.25};
+    double sum = 0;
+    for (double v : b)
+        sum += v;
+    EXPECT_DOUBLE_EQ(bc.scale[2], (b[0] + 2 * sum) / (100.0 * 5));
+}
+
+TEST_F(Fits, OtherTablesGiveEveryNumericColumnWithTheBackgroundLast)
+{
+    create(false);
+    write_rows(ROWS, 0);
+    load();
+    ASSERT_EQ(d.nc, 5);
+    EXPECT_EQ(d.name, (std::vector<std::string>{"TIMECORR", "FLUX_A", "FLUX_A_ERR", "FLUX_B",
+                                                "BACKGROUND"}));
+    ASSERT_EQ(d.nr, 6);
+    EXPECT_EQ(d.r_raw[1][3], 1004.5);
+    EXPECT_EQ(d.r_raw[3][3], 1003.5);
+    EXPECT_EQ(d.r_raw[4][3], 53.25);
+    EXPECT_EQ(d.del[0][4], DELETED) << "QUALITY 128";
+    EXPECT_EQ(d.del[0][3], PRESENT);
+}
+
+TEST_F(Fits, GrownTableIsReReadFromItsNewRowsAndKeepsTheUsersMarks)
+{
+    create(true);
+    write_rows(std::vector<Row>(ROWS.begin(), ROWS.begin() + 4), 0);
+    load();
+    ASSERT_EQ(d.nr, 4);
+    d.del[0][1] = DELETED;          /* the user's deletion */
+    d.del[1][2] = PRESENT;          /* and a NaN brought back with u */
+    write_rows(std::vector<Row>(ROWS.begin() + 4, ROWS.end()), 4);
+    testing::internal::CaptureStdout();
+    ReLoaddata(path.c_str());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(d.nr, 6);
+    expect_rows(std::vector<Row>(ROWS.begin() + 4, ROWS.end()), 4);
+    EXPECT_EQ(d.del[0][1], DELETED);
+    EXPECT_EQ(d.del[1][2], PRESENT);
+    for (int k = 0; k < 3; k++)
+        for (int j = 0; j < 6; j++)
+            if (!std::isnan(d.r_raw[k][j])) {
+                EXPECT_EQ(d.r[k][j], d.r_raw[k][j]) << k << "," << j;
+            }
+
+    /* a table written anew with other times is read whole */
+    std::vector<Row> moved = ROWS;
+    for (auto &r : moved)
+        r.time += 10;
+    create(true);
+    write_rows(moved, 0);
+    testing::internal::CaptureStdout();
+    ReLoaddata(path.c_str());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(d.nr, 6);
+    EXPECT_DOUBLE_EQ(d.t[0], moved[0].time + 2457000.25);
+    EXPECT_EQ(d.del[0][1], DELETED) << "marks stay on samples that still exist";
+}
+
+using FitsDeathTest = Fits;
+
+TEST_F(FitsDeathTest, TableWithoutTimeIsRefused)
+{
+    fitsfile *f = nullptr;
+    int status = 0;
+    std::remove(path.c_str());
+    fits_create_file(&f, path.c_str(), &status);
+    fits_create_img(f, 8, 0, nullptr, &status);
+    const char *names[] = {"FLUX"};
+    const char *forms[] = {"E"};
+    fits_create_tbl(f, BINARY_TBL, 0, 1, const_cast<char **>(names), const_cast<char **>(forms),
+                    nullptr, "LC", &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EXIT((reset_records(), Loaddata(path.c_str())), testing::ExitedWithCode(1),
+                "no binary table with a TIME column");
+}
+
+} // namespace
