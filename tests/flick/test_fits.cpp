@@ -35,7 +35,9 @@ const std::vector<Row> ROWS = {
 
 class Fits : public testing::Test {
 protected:
-    std::string path = testing::TempDir() + "flick_fits_lc.fits";
+    /* one file per test: ctest runs them side by side */
+    std::string path = testing::TempDir() + "flick_fits_"
+        + testing::UnitTest::GetInstance()->current_test_info()->name() + ".fits";
     void TearDown() override { std::remove(path.c_str()); }
 
     /* A primary header, then a binary table of the given columns
