@@ -8,6 +8,10 @@
  * alt flag (32), a release (code 0) or an unbound key matches no entry and
  * does nothing.
  *
+ * The table key_table below is the one list of the keys: gcommand looks
+ * codes up in it, and the help window and `flick -keys` (the README's
+ * table) are written from its rows.
+ *
  * The small commands -- freeze toggle, delete and restore of the cursor
  * sample, mark, deselect, re-read interval, spectrum toggle, scatter -- are
  * carried out here; the rest call the view, reduction and spectrum
@@ -34,6 +38,7 @@ constexpr long K_BACKSPACE = 0xFF08, K_TAB = 0xFF09, K_RETURN = 0xFF0D,
                K_UP = 0xFF52, K_RIGHT = 0xFF53, K_DOWN = 0xFF54,
                K_PRIOR = 0xFF55, K_NEXT = 0xFF56, K_END = 0xFF57,
                K_F1 = 0xFFBE, K_F10 = 0xFFC7, K_DELETE = 0xFFFF;
+constexpr long K_SLASH = 0x2F, K_QUESTION = 0x3F;
 
 /* Tab: FOLLOW lets the view follow the data at every re-read, FROZEN
  * holds it. */
@@ -145,75 +150,130 @@ int spectrum(void)
     return v;
 }
 
+/* n z g w t: frequency analysis (freqcmd.cpp). */
+int freq_command(long code)
+{
+    const int v = freq_key(code);
+    return v < 0 ? 0 : v;
+}
+
+/* Shift and Control F1 .. F10: select a curve. */
+int select_curve(long code)
+{
+    if (code >= (SHIFT | K_F1) && code <= (SHIFT | K_F10))
+        chk_crv_sel(static_cast<int>(code - (SHIFT | K_F1)));
+    else
+        chk_crv_sel(10 + static_cast<int>(code - (CONTROL | K_F1)));
+    return 0;
+}
+
 } // namespace
+
+/* Rows of the help: `keys` names the keys of a row and `does` says what they
+ * do; an entry whose keys are null belongs to the row above it. */
+const KeyBinding key_table[] = {
+    {SHIFT | K_F1, SHIFT | K_F10, select_curve,
+     "Shift F1 … F10, Control F1 … F10", "select curve 0–9, 10–19"},
+    {CONTROL | K_F1, CONTROL | K_F10, select_curve, nullptr, nullptr},
+    {CONTROL | 'a', 0, [](long) { bc.select = -1; return 0; },
+     "Control a", "no curve selected (commands act on all curves)"},
+    {K_COMMA, 0, [](long) { move_cursor(-1); return 0; },
+     "comma / period (Shift ×10, Control ×100)", "cursor left / right"},
+    {K_PERIOD, 0, [](long) { move_cursor(1); return 0; }, nullptr, nullptr},
+    {SHIFT | K_COMMA, 0, [](long) { move_cursor(-10); return 0; }, nullptr, nullptr},
+    {SHIFT | K_PERIOD, 0, [](long) { move_cursor(10); return 0; }, nullptr, nullptr},
+    {CONTROL | K_COMMA, 0, [](long) { move_cursor(-100); return 0; }, nullptr, nullptr},
+    {CONTROL | K_PERIOD, 0, [](long) { move_cursor(100); return 0; }, nullptr, nullptr},
+    {K_HOME, 0, [](long) { move_cursor(bc.xoff - bc.cursor); return 0; },
+     "Home, End", "cursor to the first / last sample in view"},
+    {K_END, 0, [](long) { move_cursor(bc.xleng + bc.xoff - bc.cursor - 1); return 0; },
+     nullptr, nullptr},
+    {'o', 0, [](long) { return page(1); },
+     "o, p, Control Left / Right", "page right / left (10 pages)"},
+    {'p', 0, [](long) { return page(-1); }, nullptr, nullptr},
+    {CONTROL | K_LEFT, 0, [](long) { return page(-10); }, nullptr, nullptr},
+    {CONTROL | K_RIGHT, 0, [](long) { return page(10); }, nullptr, nullptr},
+    {SHIFT | K_LEFT, 0, [](long) { return xmag(-1); },
+     "Shift Left / Right", "horizontal zoom out / in"},
+    {SHIFT | K_RIGHT, 0, [](long) { return xmag(1); }, nullptr, nullptr},
+    {K_UP, 0, [](long) { return yroll(bc.select, 1); },
+     "Up, Down, Prior, Next", "vertical scroll and zoom"},
+    {K_DOWN, 0, [](long) { return yroll(bc.select, -1); }, nullptr, nullptr},
+    {K_PRIOR, 0, [](long) { return ymag(bc.select, 1); }, nullptr, nullptr},
+    {K_NEXT, 0, [](long) { return ymag(bc.select, -1); }, nullptr, nullptr},
+    {K_RETURN, 0, [](long) { return resety(-1); },
+     "Return, BackSpace (Shift, Control)", "reset vertical / horizontal view"},
+    {K_BACKSPACE, 0, [](long) { return resetx(0); }, nullptr, nullptr},
+    {SHIFT | K_BACKSPACE, 0, [](long) { return resetx(1); }, nullptr, nullptr},
+    {CONTROL | K_BACKSPACE, 0, [](long) { return resetx(-1); }, nullptr, nullptr},
+    {CONTROL | K_HOME, 0, [](long) { return scur(0); },
+     "Control Home / End", "to the start / end of the data"},
+    {CONTROL | K_END, 0, [](long) { return scur(-1); }, nullptr, nullptr},
+    {K_DELETE, 0, [](long) { return supsho(bc.select); },
+     "Delete", "hide or show the selected curve (all curves with none selected)"},
+    {'d', 0, [](long) { return mark_sample(DELETED); },
+     "d, u", "delete / restore the sample under the cursor"},
+    {'u', 0, [](long) { return mark_sample(PRESENT); }, nullptr, nullptr},
+    {CONTROL | K_SPACE, 0, [](long) { bc.mark = bc.cursor; return 0; },
+     "Control space, r", "mark; scatter between mark and cursor"},
+    {'r', 0, [](long) { return scatter(); }, nullptr, nullptr},
+    {CONTROL | 'u', 0, [](long) { return mode_select(RAW); },
+     "Control u, r, t", "RAW, REDUCED, TRANSFORMED display"},
+    {CONTROL | 'r', 0, [](long) { return mode_select(REDUCED); }, nullptr, nullptr},
+    {CONTROL | 't', 0, [](long) { return mode_select(TRANSFORMED); }, nullptr, nullptr},
+    {K_ZERO, 0, [](long) { return add_sky(); },
+     "0, minus", "add / subtract the sky channel"},
+    {K_MINUS, 0, [](long) { return subtract_sky(); }, nullptr, nullptr},
+    {CONTROL | 'd', 0, [](long) { return divide(); },
+     "Control d, Control b", "divide by comparison stars; restore"},
+    {CONTROL | 'b', 0, [](long) { return restore_curve(); }, nullptr, nullptr},
+    {CONTROL | 'f', 0, [](long) { return spectrum(); },
+     "Control f, Control o", "amplitude spectrum; spectra followed on re-read on/off"},
+    {CONTROL | 'o', 0, [](long) { return toggle_transforming(); }, nullptr, nullptr},
+    {'n', 0, freq_command,
+     "n, z", "next frequency of the selected curve (prewhitening; the table is printed on the terminal); take the last one back"},
+    {'z', 0, freq_command, nullptr, nullptr},
+    {'g', 0, freq_command,
+     "g", "frequency range and oversampling for n (fmin fmax K, typed in the terminal; 0 0 0: the spectrum's grid)"},
+    {'w', 0, freq_command,
+     "w", "spectral window of the selected curve (TRANSFORMED mode)"},
+    {'t', 0, freq_command,
+     "t", "save the frequency table to a file"},
+    {CONTROL | 'w', 0, [](long) { return save_data(); },
+     "Control w", "save the curves on screen to a file"},
+    {K_TAB, 0, [](long) { return toggle_freeze(); },
+     "Tab", "freeze / follow the growing file"},
+    {CONTROL | 'c', 0, [](long) { return new_interval(); },
+     "Control c", "new re-read interval (seconds, typed in the terminal)"},
+    {K_ESCAPE, 0, [](long) { Refresh_Screen(); return 0; },
+     "Escape", "refresh the window"},
+    {SHIFT | CONTROL | K_ESCAPE, 0, [](long) { qaction(nullptr); return 0; },
+     "Shift Control Escape, Quit button", "quit"},
+    {'x', 0, [](long) { return toggle_axes(); },
+     "x", "axes and legend on / off"},
+    {'s', 0, [](long) { return toggle_bands(); },
+     "s", "curves in bands of their own / overlaid"},
+    {'l', 0, [](long) { bc.cnct = bc.cnct == 0 ? 1 : 0; return 1; },
+     "l", "points / joined lines"},
+    {CONTROL | 'p', 0, [](long) { return png_export(); },
+     "Control p", "write the picture to a PNG file (name typed in the terminal)"},
+    {K_QUESTION, 0, [](long) { return show_help(); },
+     "? or F1", "this list of keys over the plot; any key closes it"},
+    {SHIFT | K_SLASH, 0, [](long) { return show_help(); }, nullptr, nullptr},
+    {K_F1, 0, [](long) { return show_help(); }, nullptr, nullptr},
+};
+const int N_key_table = sizeof key_table / sizeof key_table[0];
 
 int gcommand(long code)
 {
-    if (code >= (SHIFT | K_F1) && code <= (SHIFT | K_F10)) {
-        chk_crv_sel(static_cast<int>(code - (SHIFT | K_F1)));
-        return 0;
+    if (code == 0)
+        return 0;               /* a release */
+    if (bc.help != 0)
+        return hide_help();     /* any key closes the help */
+    for (const KeyBinding &k : key_table) {
+        long last = k.last != 0 ? k.last : k.first;
+        if (code >= k.first && code <= last)
+            return k.run(code);
     }
-    if (code >= (CONTROL | K_F1) && code <= (CONTROL | K_F10)) {
-        chk_crv_sel(10 + static_cast<int>(code - (CONTROL | K_F1)));
-        return 0;
-    }
-
-    switch (code) {
-    /* no modifier */
-    case K_COMMA:      move_cursor(-1); return 0;
-    case K_MINUS:      return subtract_sky();
-    case K_PERIOD:     move_cursor(1); return 0;
-    case K_ZERO:       return add_sky();
-    case 'd':          return mark_sample(DELETED);
-    case 'o':          return page(1);
-    case 'p':          return page(-1);
-    case 'r':          return scatter();
-    case 'u':          return mark_sample(PRESENT);
-    case K_BACKSPACE:  return resetx(0);
-    case K_TAB:        return toggle_freeze();
-    case K_RETURN:     return resety(-1);
-    case K_ESCAPE:     Refresh_Screen(); return 0;
-    case K_HOME:       move_cursor(bc.xoff - bc.cursor); return 0;
-    case K_UP:         return yroll(bc.select, 1);
-    case K_DOWN:       return yroll(bc.select, -1);
-    case K_PRIOR:      return ymag(bc.select, 1);
-    case K_NEXT:       return ymag(bc.select, -1);
-    case K_END:        move_cursor(bc.xleng + bc.xoff - bc.cursor - 1); return 0;
-    case K_DELETE:     return supsho(bc.select);
-
-    /* Shift */
-    case SHIFT | K_COMMA:     move_cursor(-10); return 0;
-    case SHIFT | K_PERIOD:    move_cursor(10); return 0;
-    case SHIFT | K_BACKSPACE: return resetx(1);
-    case SHIFT | K_LEFT:      return xmag(-1);
-    case SHIFT | K_RIGHT:     return xmag(1);
-
-    /* Control */
-    case CONTROL | K_SPACE:   bc.mark = bc.cursor; return 0;
-    case CONTROL | K_COMMA:   move_cursor(-100); return 0;
-    case CONTROL | K_PERIOD:  move_cursor(100); return 0;
-    case CONTROL | 'a':       bc.select = -1; return 0;
-    case CONTROL | 'b':       return restore_curve();
-    case CONTROL | 'c':       return new_interval();
-    case CONTROL | 'd':       return divide();
-    case CONTROL | 'f':       return spectrum();
-    case CONTROL | 'o':       return toggle_transforming();
-    case CONTROL | 'r':       return mode_select(REDUCED);
-    case CONTROL | 't':       return mode_select(TRANSFORMED);
-    case CONTROL | 'u':       return mode_select(RAW);
-    case CONTROL | 'w':       return save_data();
-    case CONTROL | K_BACKSPACE: return resetx(-1);
-    case CONTROL | K_HOME:    return scur(0);
-    case CONTROL | K_LEFT:    return page(-10);
-    case CONTROL | K_RIGHT:   return page(10);
-    case CONTROL | K_END:     return scur(-1);
-
-    /* Shift and Control */
-    case SHIFT | CONTROL | K_ESCAPE: qaction(nullptr); return 0;
-
-    default: {
-        const int v = freq_key(code);   /* n z g w t: frequency analysis */
-        return v < 0 ? 0 : v;
-    }
-    }
+    return 0;
 }

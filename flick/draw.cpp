@@ -16,6 +16,9 @@
  *             also on exposure and resize, under its other name DDraw.
  * ReDraw      mapping and update draw.
  * Refresh_Screen   clear and draw everything afresh.
+ *
+ * In the painted picture (bc.repaint) every one of them paints the whole
+ * window afresh instead (Paint, plot.cpp), so nothing is ever left over.
  */
 #include "flick.h"
 
@@ -78,6 +81,11 @@ bool cursor_curve_ok(int c)
  * selected curve.  d.act_old is left as it is. */
 void QDraw(void)
 {
+    if (bc.repaint) {
+        Paint();
+        keep_new_set();
+        return;
+    }
     draw_new_set();
     if (bc.select >= 0) {
         Cursor_Map();
@@ -91,6 +99,13 @@ void QDraw(void)
  * shown again only drawn. */
 void Draw(void)
 {
+    if (bc.repaint) {
+        Paint();
+        for (int k = 0; k < curves() && k < static_cast<int>(d.act_old.size()); k++)
+            d.act_old[k] = d.act[k];
+        keep_new_set();
+        return;
+    }
     draw_new_set();
 
     int nc = curves();
@@ -119,6 +134,10 @@ void Draw(void)
 /* The cursor onto a window that holds none. */
 void Cursor_QDraw(void)
 {
+    if (bc.repaint) {
+        Paint();
+        return;
+    }
     if (!cursor_curve_ok(bc.select))
         return;
     change_color(curve_color(bc.select));
@@ -132,6 +151,10 @@ void Cursor_QDraw(void)
  * segment to erase. */
 void Cursor_Draw(void)
 {
+    if (bc.repaint) {
+        Paint();
+        return;
+    }
     if (!cursor_curve_ok(bc.select))
         return;
     change_color(curve_color(bc.select));

@@ -9,10 +9,18 @@
 DATA d;
 BC bc;
 const char *File = " ";
+const char *PngFile = nullptr;
+const char *ModeName = nullptr;
+const char *KeysFlag = nullptr;
+const char *ClassicFlag = nullptr;
 int AppDone = 0;
 
 PARAM flickopt[] = {
     {"-f", "filename ...", 1, 0, &File},
+    {"-png", "file.png", 1, 0, &PngFile},
+    {"-mode", "raw|reduced|transformed", 1, 0, &ModeName},
+    {"-keys", "", 0, 0, &KeysFlag},
+    {"-classic", "", 0, 0, &ClassicFlag},
 };
 const int N_flickopt = sizeof flickopt / sizeof flickopt[0];
 

@@ -19,6 +19,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 /* Capacities at load.  The sample arrays start at MAXPTS entries and grow
@@ -119,11 +120,26 @@ struct BC {
     double ymagmx;                  /* bound of every ymag */
     char color[MAXCRV][10];         /* colour name of each curve */
     long int_time;                  /* re-read interval, seconds */
+    /* The picture.  Zero everywhere is the classic one: XOR updates of
+     * one-pixel points over the whole window. */
+    int repaint = 0;                /* 1: every change paints the window
+                                       whole (axes, legend, curves, cursor) */
+    int axes = 0;                   /* 1: axes and legend in margins */
+    int bands = 0;                  /* 1: each shown curve in a band of its
+                                       own, fitted to its robust range */
+    int help = 0;                   /* 1: the key table covers the plot */
+    int px = 0, py = 0;             /* top-left corner of the plot area */
+    unsigned winw = 0, winh = 0;    /* window size, pixels */
+    int days = 0;                   /* 1: the times are Julian Dates */
 };
 
 extern DATA d;
 extern BC bc;
 extern const char *File;            /* data file, set by -f */
+extern const char *PngFile;         /* -png: picture file, no window */
+extern const char *ModeName;        /* -mode: raw, reduced or transformed */
+extern const char *KeysFlag;        /* -keys: print the key table */
+extern const char *ClassicFlag;     /* -classic: the plain XOR picture */
 extern int AppDone;                 /* 1 once Quit was asked for */
 
 /* Switch descriptor of the command line. */
@@ -195,6 +211,55 @@ void chk_crv_sel(int new_select);
 /* command.cpp: the command table, given a key code */
 int gcommand(long code);
 
+/* One entry of the key table: the codes first..last (last 0: first only)
+ * run `run`.  `keys` and `does` make a row of the help and of the README's
+ * table; an entry with null keys belongs to the row above it. */
+struct KeyBinding {
+    long first;
+    long last;
+    int (*run)(long code);
+    const char *keys;
+    const char *does;
+};
+extern const KeyBinding key_table[];
+extern const int N_key_table;
+
+/* keyhelp.cpp: the key table as text */
+std::vector<std::pair<std::string, std::string>> key_rows(void);
+std::string key_markdown(void);
+
+/* plot.cpp: the painted picture (bc.repaint) */
+struct Band {
+    int top = 0, height = 0;        /* window rows of a curve's band */
+    double lo = 0.0, hi = 1.0;      /* values at its bottom and top */
+};
+extern std::vector<Band> plot_bands;    /* per curve, by fit_bands */
+void plot_area(unsigned width, unsigned height);
+void fit_bands(int mxl);
+int band_row(int i, double v);
+double band_shift(int i);
+bool times_in_days(void);
+
+/* view.cpp: the cursor readout of sample p of the selected curve */
+void readout(int p, char *text, std::size_t size);
+void Paint(void);
+int show_help(void);
+int hide_help(void);
+int toggle_axes(void);
+int toggle_bands(void);
+
+/* pointer.cpp: the mouse's view commands, and the first view */
+int zoom_at(int x, int e);
+int pan_to(int xoff0, int dx);
+int click_at(int x, int y);
+void fit_view(void);
+
+/* export.cpp: pictures as PNG files (pngscreen) */
+int mode_number(const char *name);          /* -1 for an unknown name */
+bool write_png(const char *path, std::string &why);
+int png_export(void);                       /* the key: asks a file name */
+int render_png(const char *path, unsigned width, unsigned height, int mode);
+
 /* modes.cpp */
 int mode_select(int mode);
 void copy_array(double *array1, double *array2);
@@ -242,5 +307,12 @@ void draw_run(const XPoint *p, int npoints); /* points or lines by bc.cnct */
 void draw_segment(const XPoint *p);         /* 2-point polyline (cursor) */
 void clear_main(void);                      /* clear the main window */
 int main_geometry(unsigned *width, unsigned *height); /* 0 on failure */
+/* For the painted picture (bc.repaint): plain (not XOR) drawing in the
+ * current colour; text at baseline y from x. */
+void draw_text(int x, int y, const char *string);
+int text_width(const char *string);         /* pixels */
+int text_height(void);                      /* ascent + descent, pixels */
+void fill_rect(int x, int y, int width, int height);
+void draw_line(int x0, int y0, int x1, int y1);
 
 #endif

@@ -17,6 +17,8 @@
  */
 #include "xframe.h"
 
+#include <pngscreen.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +160,11 @@ void initapp(int argc, char **argv, int x, int y, int width, int height,
     int mask = XGeometry(theDisplay, scr, theGeom, def_geom, 1,
                          theFontStruct->max_bounds.width, font_height(), 1, 1,
                          &hints.x, &hints.y, &hints.width, &hints.height);
+    if (hints.width < 1 || hints.height < 1) {
+        std::fprintf(stderr, "%s: bad geometry \"%s\": the width and the height must "
+                             "be at least 1 pixel\n", theAppName, theGeom);
+        std::exit(1);
+    }
     if (mask & (XValue | YValue))
         hints.flags |= USPosition;
     if (mask & (WidthValue | HeightValue))
@@ -278,23 +285,49 @@ static void write_strip(XWIN **strip, bool foot, const char *string)
 
     XNextEvent(theDisplay, &theEvent);
 
+    /* one line: a line feed or other control character ends the text */
+    int len = 0;
+    while (string[len] != '\0' && static_cast<unsigned char>(string[len]) >= 0x20)
+        len++;
     XDrawString(theDisplay, s->xid, theGC, theFontStruct->max_bounds.width / 2,
-                font_height(), string, static_cast<int>(std::strlen(string)));
+                font_height(), string, len);
     XFlush(theDisplay);
 }
 
 void write_bottom(const char *string)
 {
-    write_strip(&bottom_strip, true, string);
+    pngscreen::write_bottom(string);    /* kept for a picture of the window */
+    if (!pngscreen::active())
+        write_strip(&bottom_strip, true, string);
 }
 
 void write_top(const char *string)
 {
-    write_strip(&top_strip, false, string);
+    pngscreen::write_top(string);
+    if (!pngscreen::active())
+        write_strip(&top_strip, false, string);
+}
+
+/* The strips to the window's new size: the foot strip at the bottom, both
+ * as wide as the window. */
+void place_strips(void)
+{
+    read_main_attributes();
+    int h = font_height() + 4;
+    if (bottom_strip != nullptr)
+        XMoveResizeWindow(theDisplay, bottom_strip->xid, 0, MainXWA.height - h,
+                          static_cast<unsigned>(MainXWA.width), static_cast<unsigned>(h));
+    if (top_strip != nullptr)
+        XResizeWindow(theDisplay, top_strip->xid, static_cast<unsigned>(MainXWA.width),
+                      static_cast<unsigned>(h));
 }
 
 void change_color(const char *new_color)
 {
+    if (pngscreen::active()) {
+        pngscreen::change_color(new_color);
+        return;
+    }
     if (!alloc_named(new_color, &theFGpix))
         theFGpix = WhitePixel(theDisplay, DefaultScreen(theDisplay));
 

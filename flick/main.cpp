@@ -1,7 +1,15 @@
 /*
  * main.cpp - entry of the light-curve viewer.
  *
- * flick [-display name] [-geometry geom] -f file
+ * flick [-display name] [-geometry geom] [-mode m] [-png file.png] -f file
+ * flick -keys
+ *
+ * With -png no window is opened and no X server is needed: the picture
+ * the viewer would show first (at the -geometry size, in the display mode
+ * -mode raw|reduced|transformed) is written to the file.  -keys prints the
+ * key table as Markdown.  -classic draws the plain picture: one-pixel XOR
+ * points over the whole window, no axes, the curves overlaid, the first
+ * view at magnification 1.
  *
  * Sets up the records, opens the window with its Quit button and head
  * strip, loads the file, then runs the main loop until Quit: each pass
@@ -24,6 +32,10 @@
 #include <cstring>
 
 static const char *qlabel = "Quit";
+
+/* The buttons of a wheel: 4 up, 5 down. */
+constexpr unsigned WHEEL_UP = Button4, WHEEL_DOWN = Button5;
+constexpr int DRAG_SLOP = 3;    /* pixels a click may move and stay a click */
 
 /* Wall clock, whole seconds (the fraction is ignored). */
 static long clock_seconds(void)
@@ -64,6 +76,51 @@ static void wait_for_work(long time_bef)
     poll(&pfd, 1, static_cast<int>(ms));
 }
 
+/* Pointer state between a press of button 1 and its release. */
+static bool pressed = false;
+static bool dragged = false;
+static int press_x = 0, press_y = 0, press_xoff = 0;
+
+static void pointer_event(void)
+{
+    switch (theEvent.type) {
+    case ButtonPress:
+        if (theEvent.xbutton.button == WHEEL_UP || theEvent.xbutton.button == WHEEL_DOWN) {
+            if (zoom_at(theEvent.xbutton.x, theEvent.xbutton.button == WHEEL_UP ? 1 : -1))
+                ReDraw();
+        } else if (theEvent.xbutton.button == Button1) {
+            pressed = true;
+            dragged = false;
+            press_x = theEvent.xbutton.x;
+            press_y = theEvent.xbutton.y;
+            press_xoff = bc.xoff;
+        }
+        break;
+    case MotionNotify: {
+        if (!pressed)
+            break;
+        /* only the latest position of a burst counts */
+        while (XCheckTypedWindowEvent(theDisplay, theMain, MotionNotify, &theEvent))
+            ;
+        int dx = theEvent.xmotion.x - press_x;
+        if (!dragged && (dx > DRAG_SLOP || dx < -DRAG_SLOP))
+            dragged = true;
+        if (dragged && pan_to(press_xoff, dx))
+            ReDraw();
+        break;
+    }
+    case ButtonRelease:
+        if (theEvent.xbutton.button == Button1 && pressed) {
+            pressed = false;
+            if (!dragged)
+                click_at(press_x, press_y);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 static void dispatch_main_event(int lastevt)
 {
     switch (theEvent.type) {
@@ -72,6 +129,11 @@ static void dispatch_main_event(int lastevt)
         if (gkeys())
             ReDraw();
         break;
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+        pointer_event();
+        break;
     case Expose:
         if (theEvent.xexpose.count == 0) {
             clear_main();
@@ -79,6 +141,7 @@ static void dispatch_main_event(int lastevt)
         }
         break;
     case ConfigureNotify:
+        place_strips();
         if (lastevt != Expose) {
             clear_main();
             XreDraw();
@@ -87,6 +150,49 @@ static void dispatch_main_event(int lastevt)
     default:
         break;
     }
+}
+
+/* -keys and -png: no window, no X server. */
+static int without_window(int argc, char **argv)
+{
+    const char *display_name = nullptr, *geom = nullptr;
+    PARAM frame[] = {
+        {"-display", "displayname", 1, 0, &display_name},
+        {"-geometry", "geom", 1, 0, &geom},
+    };
+    prcsargs(argc, argv, frame, 2, flickopt, N_flickopt);
+    if (KeysFlag != nullptr) {
+        std::fputs(key_markdown().c_str(), stdout);
+        return 0;
+    }
+    if (PngFile == nullptr) {
+        std::fprintf(stderr, "flick: -png needs a file name\n");
+        return 1;
+    }
+    unsigned w = WIN_WIDTH, h = WIN_HEIGHT;
+    if (geom != nullptr) {
+        int x, y;
+        unsigned gw = w, gh = h;
+        int m = XParseGeometry(geom, &x, &y, &gw, &gh);
+        if (m & WidthValue)
+            w = gw;
+        if (m & HeightValue)
+            h = gh;
+        if (w == 0 || h == 0) {
+            std::fprintf(stderr, "flick: bad geometry \"%s\": the width and the height "
+                                 "must be at least 1 pixel\n", geom);
+            return 1;
+        }
+    }
+    int mode = RAW;
+    if (ModeName != nullptr && (mode = mode_number(ModeName)) < 0) {
+        std::fprintf(stderr, "flick: unknown mode \"%s\" (raw, reduced or transformed)\n",
+                     ModeName);
+        return 1;
+    }
+    if (File == nullptr)
+        File = " ";
+    return render_png(PngFile, w, h, mode);
 }
 
 int main(int argc, char **argv)
@@ -102,13 +208,23 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     init_records();
+    /* the head strip names the display mode from the start */
+    std::snprintf(d.status, sizeof d.status, "%s", "RAW MODE");
+    bc.repaint = bc.axes = bc.bands = 1;
+
+    for (int i = 1; i < argc; i++)
+        if (std::strcmp(argv[i], "-keys") == 0 || std::strcmp(argv[i], "-png") == 0)
+            return without_window(argc, argv);
 
     initapp(argc, argv, WIN_X, WIN_Y, WIN_WIDTH, WIN_HEIGHT, flickopt, N_flickopt);
     /* -f given as the last argument leaves no name: no file then */
     if (File == nullptr)
         File = " ";
+    if (ClassicFlag != nullptr)
+        bc.repaint = bc.axes = bc.bands = 0;
 
-    AddNewEvent(theMain, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
+    AddNewEvent(theMain, KeyPressMask | KeyReleaseMask | StructureNotifyMask
+                             | ButtonPressMask | ButtonReleaseMask | Button1MotionMask);
 
     unsigned qwidth = static_cast<unsigned>(
         XTextWidth(theFontStruct, qlabel, static_cast<int>(std::strlen(qlabel))) + 4);
@@ -117,10 +233,13 @@ int main(int argc, char **argv)
     MakeXButton(1, 1, qwidth, qheight, 1, theFGpix, theBGpix, theMain, qlabel,
                 qaction, nullptr);
 
-    write_top("TESTE DE TUDO");
+    status(d.status);
 
     long time_bef = clock_seconds();
     Loaddata(File);
+    times_in_days();            /* before a spectrum rebases the times */
+    if (bc.repaint)
+        fit_view();
 
     /* Without a window manager the main window's first exposure is the
      * event the head strip just took; draw the picture it would have. */

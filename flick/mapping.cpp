@@ -9,6 +9,11 @@
  * curves  the number of curves to map and draw: d.nc, but no more than the
  *         per-curve tables hold (a re-read may report fewer or more).
  *
+ * The samples go into the plot area, bc.ww by bc.wh pixels from the corner
+ * (bc.px, bc.py); in the classic picture that is the whole window.  With
+ * bands (bc.repaint and bc.bands) each shown curve has a band of its own
+ * and its fitted range fills it (plot.cpp); otherwise:
+ *
  * Window coordinates in pixels, origin top-left, y downwards.  A value v
  * of curve i rises m pixels from row bc.wh (one row below the window),
  * where m = (trunc(v / scale * ymag) + yroll) taken as an unsigned 32-bit
@@ -52,7 +57,7 @@ bool height(int i, double v, std::uint32_t &m)
 std::uint32_t column(std::uint32_t j)
 {
     std::uint32_t len = bc.xleng > 0 ? static_cast<std::uint32_t>(bc.xleng) : 1u;
-    return (j * bc.ww) / len;
+    return static_cast<std::uint32_t>(bc.px) + (j * bc.ww) / len;
 }
 
 } // namespace
@@ -76,8 +81,7 @@ void GetBC(void)
 
     bc.xmax = d.nr;
     bc.xoff = 0;
-    bc.wh = height;
-    bc.ww = width;
+    plot_area(width, height);   /* bc.ww, bc.wh: the plot area */
     bc.dyroll = static_cast<int>(bc.wh / 20);
     double len = static_cast<double>(bc.ww) / bc.xmag / 5.0;
     bc.xleng = std::isfinite(len) && len < 2147483647.0 ? static_cast<int>(len) : 0;
@@ -111,6 +115,10 @@ void ReMap(void)
     if (d.nm > static_cast<int>(d.o.size()))
         d.o.resize(d.nm);
 
+    bool bands = bc.repaint && bc.bands;
+    if (bands)
+        fit_bands(mxl);
+
     int s = 0;
     for (int i = 0; i < nc; i++) {
         if (d.act[i] != SHOWN)
@@ -119,9 +127,13 @@ void ReMap(void)
         for (int j = 0; j < mxl; j++) {
             int k = bc.xoff + j;
             std::uint32_t m;
-            std::uint32_t y = 0;
-            if (d.del[i][k] == PRESENT && height(i, d.r[i][k], m))
-                y = bc.wh - m;
+            std::uint32_t y = static_cast<std::uint32_t>(bc.py);
+            if (bands) {
+                y = static_cast<std::uint32_t>(d.del[i][k] == PRESENT ? band_row(i, d.r[i][k])
+                                                               : plot_bands[i].top);
+            } else if (d.del[i][k] == PRESENT && height(i, d.r[i][k], m)) {
+                y = bc.py + bc.wh - m;
+            }
             run[j].x = coord(column(static_cast<std::uint32_t>(j)));
             run[j].y = coord(y);
         }
@@ -145,6 +157,6 @@ void Cursor_Map(void)
         m = bc.wh;          /* same place as for a point on the top row */
 
     d.ncursor[0].x = d.ncursor[1].x = coord(x);
-    d.ncursor[0].y = coord(bc.wh - m - 1);
-    d.ncursor[1].y = coord(bc.wh - m - 10);
+    d.ncursor[0].y = coord(bc.py + bc.wh - m - 1);
+    d.ncursor[1].y = coord(bc.py + bc.wh - m - 10);
 }

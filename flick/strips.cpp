@@ -4,6 +4,9 @@
  */
 #include "flick.h"
 
+#include <cstdio>
+#include <cstring>
+
 /* A report on the foot strip. */
 void mesg(const char *message)
 {
@@ -16,10 +19,17 @@ void interact(const char *message)
     write_bottom(message);
 }
 
-/* The head strip. */
+/* The head strip: the data file's name, when there is one, then the
+ * message (the display mode). */
 void status(const char *message)
 {
-    write_top(message);
+    if (File == nullptr || File[0] == '\0' || std::strcmp(File, " ") == 0) {
+        write_top(message);
+        return;
+    }
+    char text[MSGLEN + 256];
+    std::snprintf(text, sizeof text, "%s   %s", File, message);
+    write_top(text);
 }
 
 /* Quit button and quit key: the main loop ends after its current pass. */

@@ -12,6 +12,8 @@
  */
 #include "flick.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 /* Vertical zoom of curve c (or all) by one step of bc.ymags, kept within
@@ -150,6 +152,52 @@ int supsho(int c)
     return 1;
 }
 
+/* Decimals that tell sample p of `x` from its neighbours: one more than
+ * the place of the smaller neighbouring step, at least `least`. */
+static int decimals(const std::vector<double> &x, int p, int least)
+{
+    double step = 0.0;
+    int n = static_cast<int>(x.size());
+    for (int q : {p - 1, p + 1}) {
+        if (q < 0 || q >= n)
+            continue;
+        double s = std::fabs(x[q] - x[p]);
+        if (s > 0.0 && std::isfinite(s) && (step == 0.0 || s < step))
+            step = s;
+    }
+    int dec = least;
+    if (step > 0.0)
+        dec = std::max(dec, static_cast<int>(std::ceil(-std::log10(step))) + 1);
+    return std::clamp(dec, 0, 12);
+}
+
+/* The readout of sample p of the selected curve: its time (or frequency)
+ * with the digits that tell it from its neighbours, and its value named
+ * by the display mode. */
+void readout(int p, char *text, std::size_t size)
+{
+    constexpr int JD_DECIMALS = 6;          /* 0.09 s */
+    constexpr double MICROHZ_PER_CD = 1e6 / 86400.0;
+    double v = d.r[bc.select][p];
+    int n = std::snprintf(text, size, "Curve# %02d Point# %04d ", bc.select, p);
+    if (n < 0 || static_cast<std::size_t>(n) >= size)
+        return;
+    if (&xvalues(bc.select) == &d.freq) {
+        double f = d.freq[p];
+        int dec = decimals(d.freq, p, 0);
+        if (times_in_days())
+            std::snprintf(text + n, size - n, "f = %.*f c/d (%.*f uHz) amplitude = %.6g ppm",
+                          dec, f, std::max(0, dec - 1), f * MICROHZ_PER_CD, v);
+        else
+            std::snprintf(text + n, size - n, "f = %.*f amplitude = %.6g ppm", dec, f, v);
+        return;
+    }
+    double t = d.t[p];
+    int dec = decimals(d.t, p, times_in_days() ? JD_DECIMALS : 0);
+    std::snprintf(text + n, size - n, "t = %.*f %s = %.7g", dec, t,
+                  bc.kindofdisplay == REDUCED ? "flux" : "counts", v);
+}
+
 /* Cursor move by x samples (0: only redraw the cursor and the readout).
  * Refused, with nothing changed, outside the view, beyond the last sample
  * or with no curve selected.  Draws the cursor itself; returns 0. */
@@ -163,14 +211,8 @@ int move_cursor(int x)
 
     bc.cursor = p;
 
-    double xval = xvalues(bc.select)[p];
     char text[MSGLEN];
-    /* The point number keeps its historic "%0004d" form (same as %04d). */
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat"
-    std::snprintf(text, sizeof text, "Curve# %02d Point# %0004d X = %le Counts= %le",
-                  bc.select, p, xval, d.r[bc.select][p]);
-#pragma GCC diagnostic pop
+    readout(p, text, sizeof text);
     mesg(text);
 
     Cursor_Map();

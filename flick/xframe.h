@@ -53,6 +53,7 @@ void MakeXButton(int x, int y, unsigned width, unsigned height,
                  unsigned long bgcolor, Window parent, const char *label,
                  int (*button_action)(void *), void *action_data);
 int button_handler(XWIN *p_xwin);
+void place_strips(void);
 
 /* event.cpp */
 extern long aky;

@@ -97,3 +97,30 @@ int main_geometry(unsigned *width, unsigned *height)
     *height = screen.height;
     return 1;
 }
+
+void draw_text(int x, int y, const char *string)
+{
+    screen.calls.push_back({"text", string, {XPoint{static_cast<short>(x), static_cast<short>(y)}}, 0});
+}
+
+int text_width(const char *string)
+{
+    return 6 * static_cast<int>(std::string(string).size());
+}
+
+int text_height(void)
+{
+    return 13;
+}
+
+void fill_rect(int x, int y, int width, int height)
+{
+    screen.calls.push_back({"rect", "", {XPoint{static_cast<short>(x), static_cast<short>(y)},
+                                         XPoint{static_cast<short>(width), static_cast<short>(height)}}, 0});
+}
+
+void draw_line(int x0, int y0, int x1, int y1)
+{
+    screen.calls.push_back({"line", "", {XPoint{static_cast<short>(x0), static_cast<short>(y0)},
+                                         XPoint{static_cast<short>(x1), static_cast<short>(y1)}}, 0});
+}

@@ -279,7 +279,7 @@ TEST_F(Command, UnboundCodesDoNothing)
 {
     const long codes[] = {
         0,                       /* every release */
-        0xFFBE, 0xFF51, 0xFF53,  /* F1, Left, Right without modifiers */
+        0xFF51, 0xFF53,          /* Left, Right without modifiers */
         0x61, 0x62, 0x20,        /* a, b, space */
         SHIFT | 'd', SHIFT | 0xFF50, CONTROL | 'e', CONTROL | 0xFFC8,
         SHIFT | CONTROL | 'd', SHIFT | 0xFFC8, SHIFT | 0xFFBD,

@@ -91,7 +91,7 @@ TEST(ViewYmag, RenewsTheReadoutOfTheSelectedCurve)
     bc.cursor = 5;
     ymag(1, 1);
     EXPECT_EQ(screen.last_bottom(),
-              "Curve# 01 Point# 0005 X = 5.000000e-01 Counts= 1.050000e+02");
+              "Curve# 01 Point# 0005 t = 0.50 counts = 105");
     EXPECT_EQ(screen.count("segment"), 1);
 }
 
@@ -287,7 +287,7 @@ TEST(ViewCursor, MoveShowsTheReadoutAndDrawsTheSegment)
     EXPECT_EQ(move_cursor(5), 0);
     EXPECT_EQ(bc.cursor, 5);
     EXPECT_EQ(screen.last_bottom(),
-              "Curve# 01 Point# 0005 X = 5.000000e-01 Counts= 1.050000e+02");
+              "Curve# 01 Point# 0005 t = 0.50 counts = 105");
     EXPECT_EQ(screen.count("segment"), 1);      /* first cursor: nothing to erase */
     EXPECT_EQ(bc.oselect, 1);
 
@@ -298,17 +298,17 @@ TEST(ViewCursor, MoveShowsTheReadoutAndDrawsTheSegment)
     bc.kindofdisplay = TRANSFORMED;             /* no spectrum held: X is the time */
     move_cursor(0);
     EXPECT_EQ(screen.last_bottom(),
-              "Curve# 01 Point# 0006 X = 6.000000e-01 Counts= 1.060000e+02");
+              "Curve# 01 Point# 0006 t = 0.60 counts = 106");
 
     d.ft_shown.assign(2, 1);                    /* a spectrum: X is the frequency */
     move_cursor(0);
     EXPECT_EQ(screen.last_bottom(),
-              "Curve# 01 Point# 0006 X = 1.006000e+03 Counts= 1.060000e+02");
+              "Curve# 01 Point# 0006 f = 1006.0 amplitude = 106 ppm");
 
     d.r[1][6] = std::numeric_limits<double>::infinity();
     move_cursor(0);
     EXPECT_EQ(screen.last_bottom(),
-              "Curve# 01 Point# 0006 X = 1.006000e+03 Counts= inf");
+              "Curve# 01 Point# 0006 f = 1006.0 amplitude = inf ppm");
 }
 
 struct RefusedMove {

@@ -40,7 +40,7 @@ check_columns() {
     done
 }
 
-flick_start -f "$WORK/curves.dat"
+flick_start -classic -f "$WORK/curves.dat"
 flick_window >/dev/null
 wait_drawn 10 "$WORK/a.ppm" "$(curve_rgb 11)" 0 20 499 299 \
     || fail "no curve drawn at start-up"

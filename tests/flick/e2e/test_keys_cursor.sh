@@ -36,7 +36,7 @@ lit() { echo $(( ($4 - $2 + 1) * ($5 - $3 + 1) - $(count_colour "$1" 000000 "$2"
 
 xvfb_start
 make_data "$WORK/data"
-flick_start -f "$WORK/data"
+flick_start -classic -f "$WORK/data"
 flick_window >/dev/null
 wait_until 10 grep -q '^100 1000 2000 50' "$WORK/out" || fail "the data was not loaded"
 

@@ -18,7 +18,7 @@ started() { [ -f "$live" ] && [ "$(wc -l <"$live")" -ge 4 ]; }
 wait_until 5 started || fail "the simulator wrote nothing"
 
 xvfb_start
-flick_start -f "$live"
+flick_start -classic -f "$live"
 flick_window >/dev/null
 
 area=$(( 500 * 236 ))
@@ -62,7 +62,7 @@ FLICK_PID=""
 exec {STDIN_FD}>&-
 follow=$WORK/follow.txt
 awk 'BEGIN { for (j = 0; j < 150; j++) printf "%d %d\n", j, j % 10 ? 0 : 1000 }' >"$follow"
-flick_start -f "$follow"
+flick_start -classic -f "$follow"
 flick_window >/dev/null
 rereads_past() { [ "$(grep -c "^Ntimes" "$WORK/out")" -ge "$1" ]; }
 lit() {   # succeeds when column $1 of the plot area holds a drawn pixel
