@@ -15,13 +15,14 @@ foot() { shoot "$WORK/foot.ppm"; pamcut -top 280 -height 20 "$WORK/foot.ppm" | m
 pad="shift shift shift shift"
 
 # What the readout of sample 2 of curve 0 looks like when its value is the
-# counts plus the sky: a file holding those sums, in RAW mode.
+# counts plus the sky: a file holding those sums, in REDUCED mode (the
+# readout names the mode's values).
 xvfb_start
 summed=$WORK/summed.txt
 awk '{ printf "%s %d %s %s\n", $1, $2 + $4, $3, $4 }' "$data" >"$summed"
 flick_start -f "$summed"
 flick_window >/dev/null
-send_keys shift+F1 $pad period period comma period $pad
+send_keys shift+F1 $pad ctrl+r $pad period period comma period $pad
 sleep 1
 want=$(foot)
 kill "$FLICK_PID" 2>/dev/null
