@@ -53,14 +53,6 @@ const char *const LABEL_COLOR = "#cccccc";
 const char *const DIM_COLOR = "#595959";
 const char *const HELP_BG = "#1f1f1f";
 
-int curves(void)
-{
-    int n = d.nc;
-    if (n > static_cast<int>(d.act.size()))
-        n = static_cast<int>(d.act.size());
-    return n;
-}
-
 int strip_height(void)
 {
     return text_height() + 6;           /* the X strips: text, 4 + border */
