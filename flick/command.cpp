@@ -239,6 +239,8 @@ const KeyBinding key_table[] = {
      "w", "spectral window of the selected curve (TRANSFORMED mode)"},
     {'t', 0, freq_command,
      "t", "save the frequency table to a file"},
+    {'f', 0, [](long) { return fold_view(); },
+     "f", "phase diagram of the selected curve on the cursor's frequency (TRANSFORMED) or one typed in; f again closes it"},
     {CONTROL | 'w', 0, [](long) { return save_data(); },
      "Control w", "save the curves on screen to a file"},
     {K_TAB, 0, [](long) { return toggle_freeze(); },

@@ -131,6 +131,9 @@ struct BC {
     int px = 0, py = 0;             /* top-left corner of the plot area */
     unsigned winw = 0, winh = 0;    /* window size, pixels */
     int days = 0;                   /* 1: the times are Julian Dates */
+    /* The phase diagram (key f): one curve folded on one frequency. */
+    double fold_f = 0.0;            /* cycles per time unit; 0: not shown */
+    int fold_curve = -1;            /* the folded curve */
 };
 
 extern DATA d;
@@ -247,6 +250,10 @@ int show_help(void);
 int hide_help(void);
 int toggle_axes(void);
 int toggle_bands(void);
+
+/* phase.cpp: the phase diagram of the painted picture */
+void paint_fold(void);
+int fold_view(void);                        /* the key: shows or closes it */
 
 /* pointer.cpp: the mouse's view commands, and the first view */
 int zoom_at(int x, int e);

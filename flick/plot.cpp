@@ -510,6 +510,12 @@ int band_row(int i, double v)
 void Paint(void)
 {
     clear_main();
+    if (bc.fold_f > 0.0) {
+        paint_fold();
+        if (bc.help)
+            draw_help();
+        return;
+    }
     int mxl = bc.a > 0 ? d.nm / bc.a : 0;
     if (bc.axes && bc.py > 0) {
         change_color(FRAME_COLOR);
