@@ -19,6 +19,8 @@ awk 'BEGIN {
 xvfb_start
 flick_start -geometry 600x400 -f "$data"
 flick_window >/dev/null
+# keys sent before the first picture could meet a window still loading
+wait_drawn 20 "$WORK/first.ppm" "$(curve_rgb 0)" || fail "curve 0 not drawn"
 pad="shift shift shift shift"
 white=$(curve_rgb 0)
 

@@ -19,6 +19,8 @@ awk 'BEGIN {
 xvfb_start
 flick_start -f "$data"
 flick_window >/dev/null
+# keys sent before the first picture could meet a window still loading
+wait_drawn 20 "$WORK/first.ppm" "$(curve_rgb 0)" || fail "curve 0 not drawn"
 pad="shift shift shift shift"
 
 # The rows of the last table printed: "n f sigma_f A sigma_A phase sigma_phase snr".

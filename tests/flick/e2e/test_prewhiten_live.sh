@@ -18,6 +18,8 @@ curve 0 400 >"$data"
 xvfb_start
 flick_start -f "$data"
 flick_window >/dev/null
+# keys sent before the first picture could meet a window still loading
+wait_drawn 20 "$WORK/first.ppm" "$(curve_rgb 0)" || fail "curve 0 not drawn"
 pad="shift shift shift shift"
 
 send_keys shift+F1 $pad ctrl+t $pad ctrl+f $pad     # spectra followed from now on
