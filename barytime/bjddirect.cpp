@@ -80,15 +80,7 @@ int bjd_direct(const Target &tg, const Site *site, Scale scale, double jd1, doub
         eraTrxp(rc2t, geo.itrs, g);
         delay_site = eraPdp(g, n) / ERFA_CMPS;
     }
-    const double delay = delay_earth + delay_site;
-    model::add_delay(tdb1, tdb2, delay, b1, b2);
-    if (parts) {
-        parts->tdb1 = tdb1;
-        parts->tdb2 = tdb2;
-        parts->tdb_tt = dtdb;
-        parts->delay = delay;
-        parts->delay_site = delay_site;
-    }
+    model::finish(tdb1, tdb2, dtdb, delay_earth, delay_site, b1, b2, parts);
     return status;
 }
 

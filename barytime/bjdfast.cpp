@@ -261,15 +261,7 @@ int Corrector::correct(double jd1, double jd2, double &b1, double &b2, Parts *pa
         delay_site = (g[0] * n[0] + g[1] * n[1] + g[2] * n[2]) / ERFA_CMPS;
     }
 
-    const double delay = delay_earth + delay_site;
-    model::add_delay(tdb1, tdb2, delay, b1, b2);
-    if (parts) {
-        parts->tdb1 = tdb1;
-        parts->tdb2 = tdb2;
-        parts->tdb_tt = dtdb;
-        parts->delay = delay;
-        parts->delay_site = delay_site;
-    }
+    model::finish(tdb1, tdb2, dtdb, delay_earth, delay_site, b1, b2, parts);
     return status;
 }
 

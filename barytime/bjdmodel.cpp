@@ -110,11 +110,20 @@ double ut_fraction(double u1, double u2)
     return f - std::floor(f);
 }
 
-void add_delay(double tdb1, double tdb2, double delay, double &b1, double &b2)
+void finish(double tdb1, double tdb2, double tdb_tt, double delay_earth,
+            double delay_site, double &b1, double &b2, Parts *parts)
 {
+    const double delay = delay_earth + delay_site;
     b1 = tdb1;
     b2 = tdb2 + delay / ERFA_DAYSEC;
     normalize(b1, b2);
+    if (parts) {
+        parts->tdb1 = tdb1;
+        parts->tdb2 = tdb2;
+        parts->tdb_tt = tdb_tt;
+        parts->delay = delay;
+        parts->delay_site = delay_site;
+    }
 }
 
 } // namespace model

@@ -30,8 +30,10 @@ int ut1_from_tt(double tt1, double tt2, double &u1, double &u2);
 // site then leads the Earth's orbital motion at 6 h local solar time.
 double ut_fraction(double u1, double u2);
 
-// (b1, b2) = tdb + delay seconds, normalized.
-void add_delay(double tdb1, double tdb2, double delay, double &b1, double &b2);
+// (b1, b2) = TDB + the delays of the Earth and of the site (seconds),
+// normalized; parts, when given, receives the pieces.
+void finish(double tdb1, double tdb2, double tdb_tt, double delay_earth,
+            double delay_site, double &b1, double &b2, Parts *parts);
 
 } // namespace model
 } // namespace bjd
