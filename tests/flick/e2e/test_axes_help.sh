@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The painted picture has axis labels in the margins and a legend of the
+# curves in their colours; x takes the axes away; ? lays the key table over
+# the plot and the next key only closes it.
+. "$(dirname "$0")/lib.sh"
+
+sample=$FLICK_SRC/examples/sample.dat
+LABEL=cccccc        # tick labels and axis names
+FRAME=7f7f7f        # the plot area's frame
+HELP_BG=1f1f1f      # the help list's panel
+
+xvfb_start
+flick_start -geometry 600x450+0+0 -f "$sample"
+flick_window >/dev/null
+wait_drawn 10 "$WORK/a.ppm" "$(curve_rgb 3)" || fail "window not drawn"
+sleep 0.5; shoot "$WORK/a.ppm"
+
+# The frame's corners: its top row and left column are the frame-coloured
+# lines with the most pixels; the plot area lies inside.
+read -r fx0 fy0 fx1 fy1 < <(awk -v want=$FRAME '
+    { sub(/#.*/, ""); for (i = 1; i <= NF; i++) {
+          if (nh < 4) { hd[nh++] = $i; continue }
+          v[nv++] = $i } }
+    END { W = hd[1]; H = hd[2]
+          for (k = 0; k < W * H; k++)
+              if (sprintf("%02x%02x%02x", v[3*k], v[3*k+1], v[3*k+2]) == want) {
+                  row[int(k / W)]++; col[k % W]++ }
+          for (y in row) if (row[y] > W / 2) { if (y0 == "" || y + 0 < y0) y0 = y + 0
+                                              if (y + 0 > y1) y1 = y + 0 }
+          for (x in col) if (col[x] > H / 3) { if (x0 == "" || x + 0 < x0) x0 = x + 0
+                                              if (x + 0 > x1) x1 = x + 0 }
+          print x0, y0, x1, y1 }' "$WORK/a.ppm")
+[ -n "$fy1" ] && [ "$fx0" -gt 10 ] && [ "$fy0" -gt 10 ] && [ "$fy1" -lt 440 ] \
+    || fail "no frame about a plot area with margins: '$fx0 $fy0 $fx1 $fy1'"
+
+# Labels: under the time axis and left of the value axis.
+below=$(count_colour "$WORK/a.ppm" $LABEL "$fx0" $((fy1 + 2)) 599 $((fy1 + 40)))
+[ "$below" -gt 40 ] || fail "time axis: $below label pixels under the plot"
+left=$(count_colour "$WORK/a.ppm" $LABEL 0 0 $((fx0 - 1)) "$fy0")
+[ "$left" -gt 20 ] || fail "value axis: $left label pixels over the left margin"
+# Legend: every curve's colour in the strip above the plot, where no
+# curve is drawn.
+for k in 0 1 2 3; do
+    n=$(count_colour "$WORK/a.ppm" "$(curve_rgb $k)" 0 0 599 $((fy0 - 1)))
+    [ "$n" -gt 5 ] || fail "legend: curve $k's colour not above the plot ($n pixels)"
+done
+
+# Selecting curve 1 puts its values on the left axis, in its colour.
+send_keys shift+F2 $PAD
+wait_drawn 10 "$WORK/s.ppm" "$(curve_rgb 1)" 0 "$fy0" $((fx0 - 2)) "$fy1" \
+    || fail "selected curve: no value labels in its colour"
+
+# x: no axes; the plot takes the margins and no label is left.
+send_keys x $PAD
+_noaxes() { shoot "$WORK/x.ppm"; [ "$(count_colour "$WORK/x.ppm" $LABEL)" -eq 0 ]; }
+wait_until 10 _noaxes || fail "labels left after x"
+check_eq "$(count_colour "$WORK/x.ppm" $FRAME)" 0 "frame after x"
+send_keys x $PAD
+wait_drawn 10 "$WORK/b.ppm" $LABEL "$fx0" $((fy1 + 2)) 599 $((fy1 + 40)) \
+    || fail "x again: the axes did not come back"
+
+# ?: a panel over the centre with the key table in white and yellow.
+cx0=150 cy0=120 cx1=450 cy1=330
+send_keys question
+_help() { shoot "$WORK/h.ppm"; [ "$(count_colour "$WORK/h.ppm" $HELP_BG $cx0 $cy0 $cx1 $cy1)" -gt 10000 ]; }
+wait_until 10 _help || fail "? shows no help panel"
+keys=$(count_colour "$WORK/h.ppm" ffff00 0 $cy0 599 $cy1)
+text=$(count_colour "$WORK/h.ppm" ffffff 0 $cy0 599 $cy1)
+[ "$keys" -gt 300 ] && [ "$text" -gt 1000 ] \
+    || fail "help panel holds little text: $keys key pixels, $text text pixels"
+# The panel hides the curves under it.
+[ "$(count_colour "$WORK/h.ppm" "$(curve_rgb 2)" 250 200 350 250)" -eq 0 ] \
+    || fail "curves drawn over the help"
+
+# Any key closes it, and does nothing else: x here does not take the axes.
+send_keys x
+_closed() { shoot "$WORK/c.ppm"; [ "$(count_colour "$WORK/c.ppm" $HELP_BG)" -eq 0 ]; }
+wait_until 10 _closed || fail "the help stays after a key"
+n=$(count_colour "$WORK/c.ppm" $LABEL "$fx0" $((fy1 + 2)) 599 $((fy1 + 40)))
+[ "$n" -gt 40 ] || fail "the key that closed the help also toggled the axes"
+cmp -s "$WORK/c.ppm" "$WORK/b.ppm" || {
+    diff <(tail -n +4 "$WORK/c.ppm" | tr -s ' \n' '\n') \
+         <(tail -n +4 "$WORK/b.ppm" | tr -s ' \n' '\n') | grep -c '^<' >"$WORK/nd"
+    [ "$(cat "$WORK/nd")" -lt 30 ] || fail "the picture differs after the help closed"; }
+send_keys F1
+wait_until 10 _help || fail "F1 shows no help"
+echo ok
