@@ -4,7 +4,8 @@
  *
  * Several answers may stand on one line while one dialogue lasts ("y n"
  * for two curves of one division).  When a dialogue ends, the rest of its
- * line is dropped, so that it never answers a later, different question.
+ * line is dropped, so that it never answers a later, different question,
+ * and the question leaves the foot strip.
  */
 #include "flick.h"
 
@@ -38,4 +39,5 @@ void end_dialogue(void)
         ;
     if (ch == EOF)
         std::clearerr(stdin);   /* a terminal may be read again later */
+    answered();
 }

@@ -281,6 +281,7 @@ int redo_reduction(int from);
 int restore_curve(void);
 void mesg(const char *message);
 void interact(const char *message);
+void answered(void);                        /* clears the question asked */
 void status(const char *message);
 int qaction(void *data);
 
@@ -295,7 +296,7 @@ const std::vector<double> &xvalues(int curve);
  * blank-delimited word, as scanf("%s") would, keeping only the first
  * keep + 1 characters (an overlong word is still recognised); false at
  * end of input before a word starts.  end_dialogue drops the rest of the
- * current line. */
+ * current line and clears the question from the foot strip. */
 bool read_word(std::string &word, std::size_t keep);
 void end_dialogue(void);
 

@@ -174,6 +174,7 @@ int ask_range(void)
         mesg("Three numbers needed: range unchanged");
         return 0;
     }
+    answered();
     const freq::Range old = A.range;
     A.range = freq::Range{lo, hi, os};
     std::printf("Frequency range %g .. %g, oversampling %g\n", lo, hi, os);
@@ -243,6 +244,10 @@ int save_table(void)
     std::fclose(out);
     std::printf("Frequency table saved to %s\n", name);
     std::fflush(stdout);
+    /* the header line and one line a term */
+    std::size_t lines = A.current.fit.terms.size() + 1;
+    std::string msg = "Saved " + std::to_string(lines) + " lines to " + name;
+    mesg(msg.c_str());
     return 0;
 }
 

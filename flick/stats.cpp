@@ -71,18 +71,22 @@ double rms(void)
 
 namespace {
 
-/* The values on screen, in the form save_data describes.  Stops at the
- * first failed write; the stream's error flag and errno then say why. */
-void write_values(std::FILE *out)
+/* The values on screen, in the form save_data describes; returns the
+ * number of lines written.  Stops at the first failed write; the stream's
+ * error flag and errno then say why. */
+long write_values(std::FILE *out)
 {
     const std::vector<double> &x = xvalues(bc.select);
+    long lines = 0;
 
     if (bc.select >= 0) {
         int c = bc.select;
         for (int i = 0; i < d.nr && !std::ferror(out); i++)
-            if (d.del[c][i] == PRESENT)
+            if (d.del[c][i] == PRESENT) {
                 std::fprintf(out, "%15.7lf %le\n", x[i], d.r[c][i]);
-        return;
+                lines++;
+            }
+        return lines;
     }
     for (int i = 0; i < d.nr && !std::ferror(out); i++) {
         bool deleted = false;
@@ -94,7 +98,9 @@ void write_values(std::FILE *out)
         for (int j = 0; j < d.nc; j++)
             std::fprintf(out, "%le ", d.r[j][i]);
         std::fputc('\n', out);
+        lines++;
     }
+    return lines;
 }
 
 /* Where a save goes.  A regular file, or a name not taken yet, is written
@@ -160,12 +166,13 @@ bool open_target(const std::string &name, SaveTarget &st)
     return true;
 }
 
-/* Writes, closes and, for a regular file, puts the new file in place.
- * False, with errno set, on the first failure; the temporary file is then
- * removed and the target is as it was. */
-bool finish_save(SaveTarget &st)
+/* Writes, closes and, for a regular file, puts the new file in place;
+ * `lines` is the number of lines written.  False, with errno set, on the
+ * first failure; the temporary file is then removed and the target is as
+ * it was. */
+bool finish_save(SaveTarget &st, long &lines)
 {
-    write_values(st.out);
+    lines = write_values(st.out);
     bool ok = !std::ferror(st.out) && std::fflush(st.out) == 0;
     /* the new file must be on the disk before it replaces the old one */
     if (ok && !st.temp.empty())
@@ -200,8 +207,9 @@ bool finish_save(SaveTarget &st)
  * it and renamed over it); a device or a FIFO is written directly.  A name
  * that cannot be written brings the prompt back with the reason; a name of
  * more than MSGLEN - 1 characters is refused; end of input abandons the
- * save.  A write that fails is reported on the foot strip and standard
- * error, and an existing file is then left as it was.  The rest of the
+ * save.  A save that succeeds is confirmed on the foot strip with the
+ * number of lines and the name ("Saved 12 lines to out.dat").  A write
+ * that fails is reported on the foot strip and standard error, and an existing file is then left as it was.  The rest of the
  * line after an accepted name is dropped.  Returns 0 (no redraw).
  */
 int save_data(void)
@@ -236,8 +244,13 @@ int save_data(void)
 
     const char *after = st.existed ? "; the old file is as it was"
                         : st.temp.empty() ? "" : "; nothing saved";
-    if (finish_save(st))
+    long lines = 0;
+    if (finish_save(st, lines)) {
+        std::string msg = "Saved " + std::to_string(lines)
+                          + (lines == 1 ? " line to " : " lines to ") + name;
+        mesg(msg.c_str());
         return 0;
+    }
 
     const char *why = std::strerror(errno);
     char msg[MSGLEN];

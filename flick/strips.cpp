@@ -19,6 +19,13 @@ void interact(const char *message)
     write_bottom(message);
 }
 
+/* The question on the foot strip has been answered: it goes, so that it
+ * is never taken for one still waiting. */
+void answered(void)
+{
+    write_bottom("");
+}
+
 /* The head strip: the data file's name, when there is one, then the
  * message (the display mode). */
 void status(const char *message)

@@ -446,7 +446,10 @@ TEST_F(Command, ControlCReadsANewInterval)
         EXPECT_EQ(run(0x40063), 0);
         EXPECT_EQ(bc.int_time, k.interval);
         EXPECT_EQ(screen.texts("bottom").front(), "Enter new time = ");
-        EXPECT_EQ(screen.last_bottom(), k.said.empty() ? "Enter new time = " : k.said);
+        /* an answer clears the question; end of input leaves it */
+        const bool answered = k.input.find_first_not_of(" \n") != std::string::npos;
+        EXPECT_EQ(screen.last_bottom(),
+                  !k.said.empty() ? k.said : answered ? "" : "Enter new time = ");
         EXPECT_EQ(out, k.said.empty() ? "" : k.said + "\n");
         EXPECT_EQ(screen.count("clear"), 1);   /* refreshed */
         EXPECT_EQ(bc.xoff, 0);

@@ -202,12 +202,13 @@ TEST(RedDivide, AnswersComplaintsAndRows)
     const std::string q2 = "Wanna include curve#02? (y/n)";
     const std::string q3 = "Wanna include curve#03? (y/n)";
     const DialogueCase cases[] = {
-        {"one line answers in a row", "yyn", 0, 1, {0, 0, 0, 1}, {q1, q2, q3}},
+        /* the last answer clears the question: "" */
+        {"one line answers in a row", "yyn", 0, 1, {0, 0, 0, 1}, {q1, q2, q3, ""}},
         {"newline after answer is wrong", "y\ny\nn\n", 0, 1, {0, 0, 0, 1},
-         {q1, q2, no, q2, q3, no, q3}},
+         {q1, q2, no, q2, q3, no, q3, ""}},
         {"upper case, blank and other letters are wrong", "Yyx ny", 0, 1,
-         {0, 0, 1, 0}, {q1, no, q1, q2, no, q2, no, q2, q3}},
-        {"only sky compares", "nny", 0, 1, {0, 1, 1, 0}, {q1, q2, q3}},
+         {0, 0, 1, 0}, {q1, no, q1, q2, no, q2, no, q2, q3, ""}},
+        {"only sky compares", "nny", 0, 1, {0, 1, 1, 0}, {q1, q2, q3, ""}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -166,7 +167,35 @@ TEST_F(StatsSave, OneCurveFormByteForByte)
     EXPECT_EQ(scratch::slurp(file),
               "   1234.5000000 9.872500e+02\n"
               "   1002.0000000 -2.000000e-09\n");
-    EXPECT_EQ(screen.texts("bottom"), std::vector<std::string>{"Output filename = "});
+    EXPECT_EQ(screen.texts("bottom"),
+              (std::vector<std::string>{"Output filename = ", "",
+                                        "Saved 2 lines to " + file}));
+}
+
+TEST_F(StatsSave, SaveIsConfirmedWithTheNameAndTheLinesOfTheFile)
+{
+    /* The count on the strip is that of the file as written, the prompt
+     * gone: one curve, all curves, and a curve with every sample deleted. */
+    struct Case { const char *name; int select; std::vector<int> deleted; };
+    const Case cases[] = {
+        {"one curve", 1, {3, 7}},
+        {"all curves", -1, {2, 5, 11}},
+        {"nothing left", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        make_store(2, ramp(12));
+        for (int i : k.deleted)
+            d.del[k.select < 0 ? 1 : k.select][i] = 1;
+        bc.select = k.select;
+        save(file + "\n");
+        std::string text = scratch::slurp(file);
+        long lines = std::count(text.begin(), text.end(), '\n');
+        EXPECT_EQ(lines, 12 - static_cast<long>(k.deleted.size()));
+        EXPECT_EQ(screen.last_bottom(), "Saved " + std::to_string(lines)
+                                            + (lines == 1 ? " line to " : " lines to ") + file);
+        EXPECT_EQ(screen.texts("bottom").front(), "Output filename = ");
+    }
 }
 
 TEST_F(StatsSave, AllCurvesFormLeavesOutSamplesDeletedInAnyCurve)
@@ -228,9 +257,10 @@ TEST_F(StatsSave, OverlongNameIsRefusedAndThePromptComesBack)
     EXPECT_EQ(scratch::slurp(file), "   1000.0000000 3.000000e+00\n");
     EXPECT_NE(access(longname.c_str(), F_OK), 0);
     auto texts = screen.texts("bottom");
-    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0], "Output filename = ");
     EXPECT_EQ(texts[1], "File name longer than 131 characters. Output filename = ");
+    EXPECT_EQ(texts[3], "Saved 1 line to " + file);
 }
 
 TEST_F(StatsSave, NameOf131CharactersIsAccepted)
@@ -258,7 +288,8 @@ TEST_F(StatsSave, UnwritablePathBringsThePromptBackWithTheReason)
     EXPECT_EQ(screen.texts("bottom"),
               (std::vector<std::string>{"Output filename = ",
                                         "Cannot write there: No such file or directory. "
-                                        "Output filename = "}));
+                                        "Output filename = ",
+                                        "", "Saved 1 line to " + file}));
     EXPECT_EQ(err, "Cannot write " + bad + ": No such file or directory\n");
 }
 
@@ -335,10 +366,10 @@ TEST_F(StatsSave, DeviceIsWrittenInPlaceAndItsFailureIsReported)
     EXPECT_TRUE(S_ISCHR(sb.st_mode));
     EXPECT_TRUE(leftovers("/dev/full").empty());
 
-    /* a device that takes the data: nothing reported */
+    /* a device that takes the data: the save is confirmed */
     screen.clear();
     save("/dev/null\n");
-    EXPECT_EQ(screen.last_bottom(), "Output filename = ");
+    EXPECT_EQ(screen.last_bottom(), "Saved 1 line to /dev/null");
 }
 
 TEST_F(StatsSave, WriteThatFailsPartWayLeavesTheOldFileAsItWas)
