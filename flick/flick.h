@@ -30,6 +30,7 @@ constexpr int MAXPTS = 50000;
 constexpr int MAXCRV = 20;
 constexpr int MAXPLOT = 30000;
 constexpr int MSGLEN = 132;    /* message buffers */
+constexpr std::size_t NAME_SHOWN = 20;  /* characters of a curve name shown */
 
 /* Display modes (bc.kindofdisplay). */
 constexpr int RAW = 0;

@@ -312,7 +312,8 @@ void value_axis(void)
     draw_text(4, bc.py - 4, buf);
 }
 
-/* The legend: curve numbers in their colours after the value name. */
+/* The legend: curve numbers, with the names of a header row, in their
+ * colours after the value name. */
 void legend(void)
 {
     char buf[64];
@@ -321,6 +322,8 @@ void legend(void)
     change_color(LABEL_COLOR);
     for (int i = 0; i < curves(); i++) {
         std::string label = std::to_string(i);
+        if (i < static_cast<int>(d.name.size()) && !d.name[i].empty())
+            label += " " + d.name[i].substr(0, NAME_SHOWN);
         if (i == bc.select)
             label = "[" + label + "]";
         std::snprintf(buf, sizeof buf, "%s", label.c_str());

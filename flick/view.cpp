@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 /* Vertical zoom of curve c (or all) by one step of bc.ymags, kept within
  * 1/ymagmx..ymagmx.  Returns 1 applied, 0 refused. */
@@ -171,15 +172,19 @@ static int decimals(const std::vector<double> &x, int p, int least)
     return std::clamp(dec, 0, 12);
 }
 
-/* The readout of sample p of the selected curve: its time (or frequency)
- * with the digits that tell it from its neighbours, and its value named
- * by the display mode. */
+/* The readout of sample p of the selected curve: its name from a header
+ * row when it has one, its time (or frequency) with the digits that tell
+ * it from its neighbours, and its value named by the display mode. */
 void readout(int p, char *text, std::size_t size)
 {
     constexpr int JD_DECIMALS = 6;          /* 0.09 s */
     constexpr double MICROHZ_PER_CD = 1e6 / 86400.0;
     double v = d.r[bc.select][p];
-    int n = std::snprintf(text, size, "Curve# %02d Point# %04d ", bc.select, p);
+    std::string name;
+    if (bc.select < static_cast<int>(d.name.size()) && !d.name[bc.select].empty())
+        name = "(" + d.name[bc.select].substr(0, NAME_SHOWN) + ") ";
+    int n = std::snprintf(text, size, "Curve# %02d %sPoint# %04d ", bc.select,
+                          name.c_str(), p);
     if (n < 0 || static_cast<std::size_t>(n) >= size)
         return;
     if (&xvalues(bc.select) == &d.freq) {

@@ -2,8 +2,10 @@
  * show/hide, the cursor and its readout, jumps, resets and selection. */
 #include <gtest/gtest.h>
 
+#include "scratch.h"
 #include "screen_log.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -348,6 +350,61 @@ TEST(ViewSelect, SelectingDrawsTheCursorAndErasesThePreviousOne)
     EXPECT_EQ(bc.oselect, 2);
     std::vector<std::string> colors = screen.texts("color");
     EXPECT_EQ(colors, (std::vector<std::string>{"yellow", "white"}));
+}
+
+/* Loads `text` as the data file and paints the picture with its axes and
+ * legend, curve `select` chosen; returns the texts drawn in the window. */
+std::vector<std::string> painted_texts(const std::string &text, int select)
+{
+    std::string path = scratch::write("named.dat", text);
+    reset_records();
+    testing::internal::CaptureStdout();
+    Loaddata(path.c_str());
+    testing::internal::GetCapturedStdout();
+    bc.repaint = 1;
+    bc.axes = 1;
+    GetBC();
+    ReMap();
+    bc.select = select;
+    screen.clear();
+    Paint();
+    return screen.texts("text");
+}
+
+bool has(const std::vector<std::string> &texts, const std::string &t)
+{
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+TEST(ViewNames, HeaderRowNamesTheCurvesInTheLegendAndTheReadout)
+{
+    const std::string rows = "2460000.10 120 340 15\n"
+                             "2460000.11 121 341 16\n"
+                             "2460000.12 122 342 17\n";
+    /* names, a short header (the last curve unnamed), and none */
+    struct Case {
+        const char *name, *header;
+        std::vector<std::string> legend;    /* curve 1 selected */
+        const char *readout;                /* start of curve 1's readout */
+    };
+    const Case cases[] = {
+        {"named", "BJD V1432_Aql comp sky\n", {"0 V1432_Aql", "[1 comp]", "2 sky"},
+         "Curve# 01 (comp) Point# 0002 t = 2460000.120000 "},
+        {"short header", "BJD V1432_Aql comp\n", {"0 V1432_Aql", "[1 comp]", "2"},
+         "Curve# 01 (comp) Point# 0002 t = "},
+        {"no header", "", {"0", "[1]", "2"}, "Curve# 01 Point# 0002 t = "},
+        {"long name cut", "t a_name_of_thirty_characters_ b c\n",
+         {"0 a_name_of_thirty_cha", "[1 b]", "2 c"}, "Curve# 01 (b) Point# 0002 "},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        auto texts = painted_texts(k.header + rows, 1);
+        for (const auto &label : k.legend)
+            EXPECT_TRUE(has(texts, label)) << label;
+        char text[MSGLEN];
+        readout(2, text, sizeof text);
+        EXPECT_EQ(std::string(text).rfind(k.readout, 0), 0u) << text;
+    }
 }
 
 TEST(ViewSelect, UnknownCurveIsRefusedAndTheDrawnOneComesBack)
