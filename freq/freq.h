@@ -112,10 +112,10 @@ std::vector<double> amplitude_spectrum(const Series &s, const spectrum::Grid &g)
  * frequency zero sampled at those times (1 at f = 0). */
 std::vector<double> spectral_window(const Series &s, const spectrum::Grid &g);
 
-/* peak.cpp: the frequency of the highest amplitude of spec on grid g,
+/* peak.cpp: the frequency of the highest amplitude of amps on grid g,
  * refined on the spectrum of s between the neighbouring grid points. */
 double highest_peak(const Series &s, const spectrum::Grid &g,
-                    const std::vector<double> &spec);
+                    const std::vector<double> &amps);
 
 /* fit.cpp: least-squares fit of zero point + sum of terms, starting from
  * the f, amp and phase of start.  Errors from the covariance scaled by the
@@ -132,8 +132,8 @@ Term linear_term(const Series &s, double f);
  * grid's range. */
 double box_width(const Series &s, const spectrum::Grid &g);
 
-/* snr.cpp: mean of spec over the grid points within box/2 of f. */
-double noise_at(const spectrum::Grid &g, const std::vector<double> &spec,
+/* snr.cpp: mean of amps over the grid points within box/2 of f. */
+double noise_at(const spectrum::Grid &g, const std::vector<double> &amps,
                 double f, double box);
 
 /* prewhiten.cpp: the state for the given terms (none: the data itself):
@@ -156,7 +156,7 @@ Result prewhiten(const Series &s, const Options &opt);
 
 /* snr.cpp: S/N of every term from the spectrum of the residuals. */
 void set_snr(std::vector<Term> &terms, const spectrum::Grid &g,
-             const std::vector<double> &spec, double box);
+             const std::vector<double> &amps, double box);
 
 /* table.cpp: the frequency table, a '#' line naming the columns and
  * "n frequency sigma_f amplitude sigma_A phase sigma_phase snr" per term;

@@ -1,8 +1,8 @@
 /*
- * peak.cpp - highest_peak(s, g, spec)
- *   Given  s     the samples whose spectrum spec is (deleted ones left out)
- *          g     the grid of spec, cycles per time unit
- *          spec  amplitudes on g (amplitude_spectrum of s)
+ * peak.cpp - highest_peak(s, g, amps)
+ *   Given  s     the samples whose spectrum amps is (deleted ones left out)
+ *          g     the grid of amps, cycles per time unit
+ *          amps  amplitudes on g (amplitude_spectrum of s)
  *   Returns the frequency of the highest peak, cycles per time unit: the
  *           highest grid point, refined by evaluating the spectrum of s on
  *           finer and finer grids between its neighbours, and at last by
@@ -23,13 +23,13 @@ constexpr int REFINE_LEVELS = 3;    /* each tenfold finer than the last */
 }
 
 double highest_peak(const Series &s, const spectrum::Grid &g,
-                    const std::vector<double> &spec)
+                    const std::vector<double> &amps)
 {
-    if (g.nf == 0 || spec.size() < g.nf)
+    if (g.nf == 0 || amps.size() < g.nf)
         throw Error("no frequencies to search");
     std::size_t best = g.nf;
     for (std::size_t k = 0; k < g.nf; k++)
-        if (std::isfinite(spec[k]) && (best == g.nf || spec[k] > spec[best]))
+        if (std::isfinite(amps[k]) && (best == g.nf || amps[k] > amps[best]))
             best = k;
     if (best == g.nf)
         throw Error("the spectrum has no finite value");

@@ -8,14 +8,14 @@
  *           and 2,500,000, so the unit is the day), else 1/20 of the range
  *           of g.
  *
- * noise_at(g, spec, f, box)
- *   Given  g, spec  a residual spectrum on its grid
+ * noise_at(g, amps, f, box)
+ *   Given  g, amps  a residual spectrum on its grid
  *          f        frequency, box  width of the box (cycles per time unit)
- *   Returns the mean amplitude of spec over the grid points within box/2
+ *   Returns the mean amplitude of amps over the grid points within box/2
  *           of f (the nearest point when none is); the noise level of
  *           Breger et al. (1993, A&A 271, 482).
  *
- * set_snr(terms, g, spec, box)
+ * set_snr(terms, g, amps, box)
  *   Sets each term's snr to amp / noise_at(its frequency).
  */
 #include "freq/freq.h"
@@ -39,30 +39,30 @@ double box_width(const Series &s, const spectrum::Grid &g)
     return range * RANGE_FRACTION;
 }
 
-double noise_at(const spectrum::Grid &g, const std::vector<double> &spec,
+double noise_at(const spectrum::Grid &g, const std::vector<double> &amps,
                 double f, double box)
 {
-    if (g.nf == 0 || spec.size() < g.nf)
+    if (g.nf == 0 || amps.size() < g.nf)
         return 0.0;
     const std::vector<double> fr = spectrum::frequencies(g);
     double sum = 0.0;
     std::size_t count = 0, nearest = 0;
     for (std::size_t k = 0; k < g.nf; k++) {
         if (std::fabs(fr[k] - f) <= 0.5 * box) {
-            sum += spec[k];
+            sum += amps[k];
             count++;
         }
         if (std::fabs(fr[k] - f) < std::fabs(fr[nearest] - f))
             nearest = k;
     }
-    return count ? sum / count : spec[nearest];
+    return count ? sum / count : amps[nearest];
 }
 
 void set_snr(std::vector<Term> &terms, const spectrum::Grid &g,
-             const std::vector<double> &spec, double box)
+             const std::vector<double> &amps, double box)
 {
     for (Term &term : terms) {
-        const double noise = noise_at(g, spec, term.f, box);
+        const double noise = noise_at(g, amps, term.f, box);
         term.snr = noise > 0.0 ? term.amp / noise : 0.0;
     }
 }

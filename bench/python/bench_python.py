@@ -109,10 +109,10 @@ def bjd(n):
 
 def survey_throughput(curves, workers):
     print(f"\n3. survey.py, {curves} curves")
-    spec = importlib.util.spec_from_file_location(
+    loader = importlib.util.spec_from_file_location(
         "survey", os.path.join(HERE, "..", "..", "examples", "python", "survey.py"))
-    survey = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(survey)
+    survey = importlib.util.module_from_spec(loader)
+    loader.loader.exec_module(survey)
     took, _ = best_of(1, lambda: survey.run_serial(range(curves)))
     print(f"   serial loop         {took:7.2f} s  {curves / took:7.1f} curves/s")
     from dask.distributed import Client
