@@ -157,16 +157,16 @@ TEST_F(Freqfit, SpectrumAndWindowAreTheLiteralSumsOnTheDefaultGrid)
         text += line;
     }
     const std::string data = write("d.dat", text);
-    const Outcome o = run("--max 0 --spectrum " + dir + "/spec.txt " + data);
+    const Outcome o = run("--max 0 --spectrum " + dir + "/spectrum.txt " + data);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(rows(o.out).empty());
     const Outcome w = run("--window --spectrum " + dir + "/win.txt " + data);
     ASSERT_EQ(w.status, 0) << w.err;
 
-    const std::string spec_text = slurp(dir + "/spec.txt");
-    const auto spec = rows(spec_text);
+    const std::string spectrum_text = slurp(dir + "/spectrum.txt");
+    const auto amps = rows(spectrum_text);
     const auto win = rows(slurp(dir + "/win.txt"));
-    ASSERT_EQ(spec.size(), 40u);
+    ASSERT_EQ(amps.size(), 40u);
     ASSERT_EQ(win.size(), 40u);
     double mean = 0.0;
     for (double v : y)
@@ -181,13 +181,13 @@ TEST_F(Freqfit, SpectrumAndWindowAreTheLiteralSumsOnTheDefaultGrid)
             z += (long double)(y[i] - mean) * std::polar(1.0L, a);
             u += std::polar(1.0L, a);
         }
-        EXPECT_EQ(spec[k][0], f);
-        EXPECT_NEAR(spec[k][1], (double)(2.0L * std::abs(z) / 40), 1e-13);
+        EXPECT_EQ(amps[k][0], f);
+        EXPECT_NEAR(amps[k][1], (double)(2.0L * std::abs(z) / 40), 1e-13);
         EXPECT_EQ(win[k][0], f);
         EXPECT_NEAR(win[k][1], (double)(std::abs(u) / 40), 1e-13);
     }
     /* 17 significant digits: the first line's amplitude as printed */
-    std::istringstream first(spec_text);
+    std::istringstream first(spectrum_text);
     std::string freq_word, amp_word;
     first >> freq_word >> amp_word;
     const std::string mantissa = amp_word.substr(0, amp_word.find_first_of("eE"));

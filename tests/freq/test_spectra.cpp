@@ -98,8 +98,8 @@ TEST(Spectra, PeakIsRefinedBetweenGridPoints)
     const Curve run = synthesise(t, {{9.8765, 2.0, 0.3}}, 0.0, 0.0, 1);
     const freq::Series s{run.t.data(), run.y.data(), run.t.size(), nullptr};
     const spectrum::Grid g = freq::make_grid({5.0, 15.0, 1.0}, t.size(), t.back() - t.front());
-    const auto spec = freq::amplitude_spectrum(s, g);
-    const double f = freq::highest_peak(s, g, spec);
+    const auto amps = freq::amplitude_spectrum(s, g);
+    const double f = freq::highest_peak(s, g, amps);
     /* a grid step is 1/T = 0.13; the refined peak lies far closer */
     EXPECT_NEAR(f, 9.8765, 1e-3);
     /* and it is the maximum of the literal spectrum nearby */
@@ -115,14 +115,14 @@ TEST(Spectra, NoiseIsTheMeanOverTheBox)
     g.f0 = 1.0;
     g.df = 0.5;
     g.nf = 9;        /* 1.0 .. 5.0 */
-    const std::vector<double> spec = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    EXPECT_DOUBLE_EQ(freq::noise_at(g, spec, 3.0, 2.0), (3 + 4 + 5 + 6 + 7) / 5.0);
-    EXPECT_DOUBLE_EQ(freq::noise_at(g, spec, 1.2, 1.0), (1 + 2) / 2.0);   /* cut by the edge */
-    EXPECT_DOUBLE_EQ(freq::noise_at(g, spec, 3.2, 0.1), 5.0);   /* no point inside: nearest */
+    const std::vector<double> amps = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_DOUBLE_EQ(freq::noise_at(g, amps, 3.0, 2.0), (3 + 4 + 5 + 6 + 7) / 5.0);
+    EXPECT_DOUBLE_EQ(freq::noise_at(g, amps, 1.2, 1.0), (1 + 2) / 2.0);   /* cut by the edge */
+    EXPECT_DOUBLE_EQ(freq::noise_at(g, amps, 3.2, 0.1), 5.0);   /* no point inside: nearest */
     std::vector<freq::Term> terms(1);
     terms[0].f = 3.0;
     terms[0].amp = 20.0;
-    freq::set_snr(terms, g, spec, 2.0);
+    freq::set_snr(terms, g, amps, 2.0);
     EXPECT_DOUBLE_EQ(terms[0].snr, 4.0);
 
     /* default box: 2 c/d for Julian Dates, a twentieth of the range otherwise */

@@ -76,8 +76,8 @@ def test_same_numbers_as_freqfit(run_program, curve, tmp_path):
     data = tmp_path / "curve.txt"
     np.savetxt(data, np.column_stack([t + 2459000.0, y]), fmt="%.17g")
     tj = np.loadtxt(data)[:, 0]          # the times as the program reads them
-    spec, resid = tmp_path / "spec.txt", tmp_path / "resid.txt"
-    out = run_program("freq/freqfit", "--snr", "4", "--fmax", "12", "--spectrum", spec,
+    spectrum_file, resid = tmp_path / "spectrum.txt", tmp_path / "resid.txt"
+    out = run_program("freq/freqfit", "--snr", "4", "--fmax", "12", "--spectrum", spectrum_file,
                       "--residuals", resid, data)
     rows = np.array([[float(v) for v in line.split()] for line in out.splitlines()
                      if not line.startswith("#")])
@@ -89,7 +89,7 @@ def test_same_numbers_as_freqfit(run_program, curve, tmp_path):
     np.testing.assert_allclose(tab["amp"], rows[:, 3], rtol=1e-9)
     np.testing.assert_allclose(tab["phase"], rows[:, 5], rtol=1e-9, atol=1e-10)
     np.testing.assert_allclose(tab["snr"], rows[:, 7], rtol=1e-3)
-    f_file, a_file = np.loadtxt(spec, unpack=True)
+    f_file, a_file = np.loadtxt(spectrum_file, unpack=True)
     np.testing.assert_array_equal(res["freq"], f_file)
     np.testing.assert_array_equal(res["spectrum"], a_file)
     np.testing.assert_array_equal(res["residuals"], np.loadtxt(resid)[:, 1])
