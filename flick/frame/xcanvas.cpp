@@ -18,7 +18,7 @@
  */
 #include "xframe.h"
 
-#include <pngscreen.h>
+#include "cairo_canvas.h"
 
 #include <cstring>
 #include <string>

@@ -18,7 +18,7 @@
  */
 #include "flick.h"
 
-#include <pngscreen.h>
+#include "cairo_canvas.h"
 
 #include <cstdio>
 #include <cstring>

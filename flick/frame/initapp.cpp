@@ -17,7 +17,7 @@
  */
 #include "xframe.h"
 
-#include <pngscreen.h>
+#include "cairo_canvas.h"
 
 #include <cstdio>
 #include <cstdlib>

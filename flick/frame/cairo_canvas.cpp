@@ -7,7 +7,7 @@
  * falls where it falls in the window.  Curves and lines are drawn without
  * antialiasing, in the exact colours of their names.
  */
-#include "pngscreen.h"
+#include "cairo_canvas.h"
 
 #include <cairo.h>
 
