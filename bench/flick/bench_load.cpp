@@ -11,7 +11,7 @@
  * milliseconds and the file's size; then appends a sample and re-reads,
  * 100 * repeats times, and prints the best, median and worst re-read.
  */
-#include "flick.h"
+#include "run.h"
 
 #include <fitsio.h>
 
@@ -142,18 +142,20 @@ double ms_since(std::chrono::steady_clock::time_point t0)
 void run(const char *what, const std::string &path, int repeats,
          const std::function<void(int)> &append)
 {
-    /* the first line is echoed and every re-read numbered on standard
-     * output: send it away */
-    std::fflush(stdout);
-    int saved_out = dup(1);
-    int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 1);
-
+    QuietLog quiet;   /* the reports of the load and the re-read */
+    DATA d;
+    ReadState rs;
+    Prewhitening pw;
     std::vector<double> ms;
     for (int r = 0; r < repeats; r++) {
-        init_records();
+        d = DATA{};
+        rs = ReadState{};
+        std::string fatal;
         auto t0 = std::chrono::steady_clock::now();
-        Loaddata(path.c_str());
+        if (!Loaddata(d, rs, path.c_str(), quiet, fatal)) {
+            std::fprintf(stderr, "%s\n", fatal.c_str());
+            std::exit(1);
+        }
         ms.push_back(ms_since(t0));
         if (d.nr != MAXPTS || d.nc != MAXCRV) {
             std::fprintf(stderr, "loaded %d samples of %d curves\n", d.nr, d.nc);
@@ -164,18 +166,13 @@ void run(const char *what, const std::string &path, int repeats,
     for (int r = 0; r < 100 * repeats; r++) {
         append(MAXPTS + r);
         auto t0 = std::chrono::steady_clock::now();
-        ReLoaddata(path.c_str());
+        ReLoaddata(d, rs, pw, path.c_str(), RAW, quiet);
         re.push_back(ms_since(t0));
         if (d.nr != MAXPTS + r + 1) {
             std::fprintf(stderr, "re-read %d samples\n", d.nr);
             std::exit(1);
         }
     }
-    std::fflush(stdout);
-    dup2(saved_out, 1);
-    close(null_fd);
-    close(saved_out);
-
     struct stat st;
     stat(path.c_str(), &st);
     std::sort(ms.begin(), ms.end());

@@ -10,7 +10,7 @@
  * of the re-read, in milliseconds.  The spectra of the curves are spread
  * over the cores, one curve per core.
  */
-#include "flick.h"
+#include "run.h"
 
 #include <algorithm>
 #include <chrono>
@@ -68,20 +68,19 @@ int main(int argc, char **argv)
         repeats = 1;
     const std::string path = write_file();
 
-    /* progress lines go to standard output: send them away */
-    std::fflush(stdout);
-    const int saved_out = dup(1);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 1);
-
-    init_records();
-    Loaddata(path.c_str());
-    bc.kindofdisplay = TRANSFORMED;
-    bc.select = -1;
+    QuietLog quiet;     /* no progress lines */
+    DATA d;
+    ReadState rs;
+    Prewhitening pw;
+    std::string fatal;
+    if (!Loaddata(d, rs, path.c_str(), quiet, fatal)) {
+        std::fprintf(stderr, "%s\n", fatal.c_str());
+        return 1;
+    }
     std::vector<double> all, re;
     for (int r = 0; r < repeats; r++) {
         const auto t0 = std::chrono::steady_clock::now();
-        do_dft();
+        do_dft(d, -1, quiet);       /* every curve */
         all.push_back(ms_since(t0));
     }
     for (int r = 0; r < repeats; r++) {
@@ -89,13 +88,9 @@ int main(int argc, char **argv)
         write_line(a, SAMPLES + r);
         std::fclose(a);
         const auto t0 = std::chrono::steady_clock::now();
-        ReLoaddata(path.c_str());
+        ReLoaddata(d, rs, pw, path.c_str(), TRANSFORMED, quiet);
         re.push_back(ms_since(t0));
     }
-    std::fflush(stdout);
-    dup2(saved_out, 1);
-    close(null_fd);
-    close(saved_out);
     std::remove(path.c_str());
     if (d.nr != SAMPLES + repeats || d.nc != CURVES || d.transforming != 1) {
         std::fprintf(stderr, "re-read %d samples of %d curves\n", d.nr, d.nc);

@@ -6,11 +6,11 @@
  * key_markdown()  the rows as a Markdown table with a "Key | Command" head,
  *                 one line each, ending in a line feed
  */
-#include "flick.h"
+#include "commands.h"
 
-std::vector<std::pair<std::string, std::string>> key_rows(void)
+HelpRows key_rows(void)
 {
-    std::vector<std::pair<std::string, std::string>> rows;
+    HelpRows rows;
     for (int i = 0; i < N_key_table; i++)
         if (key_table[i].keys != nullptr)
             rows.emplace_back(key_table[i].keys, key_table[i].does);

@@ -1,5 +1,5 @@
 /*
- * command.cpp - the command table of the viewer's keyboard.
+ * keys.cpp - the command table of the viewer's keyboard.
  *
  * gcommand(code) runs the command bound to one key code and returns
  * non-zero when the main loop must redraw the curves.  A key code is
@@ -15,10 +15,11 @@
  * The small commands -- freeze toggle, delete and restore of the cursor
  * sample, mark, deselect, re-read interval, spectrum toggle, scatter -- are
  * carried out here; the rest call the view, reduction and spectrum
- * procedures.
+ * procedures.  After a view command that moved the view the cursor and its
+ * readout are drawn again; after any command a readout that no longer
+ * tells the truth is renewed.
  */
-#include "flick.h"
-#include "freqcmd.h"
+#include "commands.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -42,29 +43,36 @@ constexpr long K_SLASH = 0x2F, K_QUESTION = 0x3F;
 
 /* Tab: FOLLOW lets the view follow the data at every re-read, FROZEN
  * holds it. */
-int toggle_freeze(void)
+int toggle_freeze(Viewer &v)
 {
+    BC &bc = v.bc;
     bc.freeze = bc.freeze == FROZEN ? FOLLOW : FROZEN;
     const char *text = bc.freeze == FROZEN ? "Display is frozen\n"
                                       : "Display is being updated\n";
-    status(text);
-    mesg(text);
+    status(v, text);
+    mesg(v, text);
     return 0;
 }
 
 /* d and u: mark the cursor sample of the selected curve DELETED or
- * PRESENT, then step the cursor on. */
-int mark_sample(int mark)
+ * PRESENT, then step the cursor on.  A spectrum's points are no samples:
+ * refused while the curve shows its spectrum. */
+int mark_sample(Viewer &v, int mark)
 {
+    const BC &bc = v.bc;
     if (bc.select < 0) {
-        mesg(mark == DELETED ? "Need to select a curve before you delete a point!"
-                      : "Need to select a curve before you unerase a point!");
+        mesg(v, mark == DELETED ? "Need to select a curve before you delete a point!"
+                                : "Need to select a curve before you unerase a point!");
         return 0;
     }
-    if (bc.cursor < 0 || bc.cursor >= d.nr)
+    if (bc.cursor < 0 || bc.cursor >= v.d.nr)
         return 0;           /* no such sample */
-    d.del[bc.select][bc.cursor] = mark;
-    move_cursor(1);
+    if (shows_spectrum(v.d, bc.kindofdisplay, bc.select)) {
+        mesg(v, "Samples are deleted and restored in RAW or REDUCED mode");
+        return 0;
+    }
+    v.d.del[bc.select][bc.cursor] = mark;
+    move_cursor(v, 1);
     return 1;
 }
 
@@ -77,17 +85,16 @@ constexpr long MAX_INTERVAL = 86400;
  * first word of the answer counts and the rest of its line is dropped; a
  * word that is not a number, or a number outside MIN_INTERVAL ..
  * MAX_INTERVAL, is refused with a message and the interval stays. */
-int new_interval(void)
+int new_interval(Viewer &v)
 {
-    interact("Enter new time = ");
+    BC &bc = v.bc;
     const std::size_t keep = 40;    /* more digits than any long has */
     std::string word;
-    const bool got = read_word(word, keep);
+    const bool got = ask_word(v, "Enter new time = ", keep, word);
     if (got)
-        end_dialogue();
-    else
-        std::clearerr(stdin);   /* a terminal may be read again later */
-    Refresh_Screen();
+        end_dialogue(v);
+    Scene s = v.scene();
+    Refresh_Screen(s);
     if (!got)
         return 0;
 
@@ -106,65 +113,76 @@ int new_interval(void)
         bc.int_time = value;
         return 0;
     }
-    mesg(msg);
-    std::printf("%s\n", msg);
-    std::fflush(stdout);
+    mesg(v, msg);
+    v.log.say(std::string(msg) + "\n");
     return 0;
 }
 
 /* Control o: whether every re-read recomputes the spectra. */
-int toggle_transforming(void)
+int toggle_transforming(Viewer &v)
 {
-    if (d.transforming != 0) {
-        std::printf("Turning FT computation off\n");
-        d.transforming = 0;
+    if (v.d.transforming != 0) {
+        v.log.say("Turning FT computation off\n");
+        v.d.transforming = 0;
     } else {
-        std::printf("Turning FT computation on\n");
-        d.transforming = 1;
+        v.log.say("Turning FT computation on\n");
+        v.d.transforming = 1;
     }
-    std::fflush(stdout);
     return 0;
 }
 
 /* r: scatter of the selected curve between the mark and the cursor. */
-int scatter(void)
+int scatter(Viewer &v)
 {
-    double s = rms();
+    double s = rms(v);
     if (s < 0.0)
         return 0;           /* refused; rms has said why */
-    d.rms = s;
-    std::printf("%lf\n", d.rms);
-    std::fflush(stdout);
+    v.d.rms = s;
+    v.log.say(strf("%lf\n", v.d.rms));
     char msg[MSGLEN];
-    std::snprintf(msg, sizeof msg, "RMS = %lf\n", d.rms);
-    mesg(msg);
+    std::snprintf(msg, sizeof msg, "RMS = %lf\n", v.d.rms);
+    mesg(v, msg);
     return 0;
 }
 
 /* Control f: amplitude spectrum. */
-int spectrum(void)
+int spectrum_key(Viewer &v)
 {
-    int v = ask_dft();
-    std::printf("DFT done %d\n", v);
-    std::fflush(stdout);
-    return v;
+    int r = ask_dft(v);
+    v.log.say(strf("DFT done %d\n", r));
+    return r;
 }
 
-/* n z g w t: frequency analysis (freqcmd.cpp). */
-int freq_command(long code)
+/* n z g w t: frequency analysis (freqkeys.cpp). */
+int freq_command(Viewer &v, long code)
 {
-    const int v = freq_key(code);
-    return v < 0 ? 0 : v;
+    const int r = freq_key(v, code);
+    return r < 0 ? 0 : r;
 }
 
 /* Shift and Control F1 .. F10: select a curve. */
-int select_curve(long code)
+int select_curve(Viewer &v, long code)
 {
     if (code >= (SHIFT | K_F1) && code <= (SHIFT | K_F10))
-        chk_crv_sel(static_cast<int>(code - (SHIFT | K_F1)));
+        chk_crv_sel(v, static_cast<int>(code - (SHIFT | K_F1)));
     else
-        chk_crv_sel(10 + static_cast<int>(code - (CONTROL | K_F1)));
+        chk_crv_sel(v, 10 + static_cast<int>(code - (CONTROL | K_F1)));
     return 0;
+}
+
+/* A view command that moved the view: the cursor and its readout again. */
+int moved(Viewer &v, int applied)
+{
+    if (applied)
+        move_cursor(v, 0);
+    return applied;
+}
+
+/* Control a: no curve selected; the painted picture shows it at once. */
+int deselect(Viewer &v)
+{
+    v.bc.select = -1;
+    return v.bc.repaint ? 1 : 0;
 }
 
 } // namespace
@@ -175,61 +193,61 @@ const KeyBinding key_table[] = {
     {SHIFT | K_F1, SHIFT | K_F10, select_curve,
      "Shift F1 … F10, Control F1 … F10", "select curve 0–9, 10–19"},
     {CONTROL | K_F1, CONTROL | K_F10, select_curve, nullptr, nullptr},
-    {CONTROL | 'a', 0, [](long) { bc.select = -1; return 0; },
+    {CONTROL | 'a', 0, [](Viewer &v, long) { return deselect(v); },
      "Control a", "no curve selected (commands act on all curves)"},
-    {K_COMMA, 0, [](long) { move_cursor(-1); return 0; },
+    {K_COMMA, 0, [](Viewer &v, long) { move_cursor(v, -1); return 0; },
      "comma / period (Shift ×10, Control ×100)", "cursor left / right"},
-    {K_PERIOD, 0, [](long) { move_cursor(1); return 0; }, nullptr, nullptr},
-    {SHIFT | K_COMMA, 0, [](long) { move_cursor(-10); return 0; }, nullptr, nullptr},
-    {SHIFT | K_PERIOD, 0, [](long) { move_cursor(10); return 0; }, nullptr, nullptr},
-    {CONTROL | K_COMMA, 0, [](long) { move_cursor(-100); return 0; }, nullptr, nullptr},
-    {CONTROL | K_PERIOD, 0, [](long) { move_cursor(100); return 0; }, nullptr, nullptr},
-    {K_HOME, 0, [](long) { move_cursor(bc.xoff - bc.cursor); return 0; },
+    {K_PERIOD, 0, [](Viewer &v, long) { move_cursor(v, 1); return 0; }, nullptr, nullptr},
+    {SHIFT | K_COMMA, 0, [](Viewer &v, long) { move_cursor(v, -10); return 0; }, nullptr, nullptr},
+    {SHIFT | K_PERIOD, 0, [](Viewer &v, long) { move_cursor(v, 10); return 0; }, nullptr, nullptr},
+    {CONTROL | K_COMMA, 0, [](Viewer &v, long) { move_cursor(v, -100); return 0; }, nullptr, nullptr},
+    {CONTROL | K_PERIOD, 0, [](Viewer &v, long) { move_cursor(v, 100); return 0; }, nullptr, nullptr},
+    {K_HOME, 0, [](Viewer &v, long) { move_cursor(v, v.bc.xoff - v.bc.cursor); return 0; },
      "Home, End", "cursor to the first / last sample in view"},
-    {K_END, 0, [](long) { move_cursor(bc.xleng + bc.xoff - bc.cursor - 1); return 0; },
+    {K_END, 0, [](Viewer &v, long) { move_cursor(v, v.bc.xleng + v.bc.xoff - v.bc.cursor - 1); return 0; },
      nullptr, nullptr},
-    {'o', 0, [](long) { return page(1); },
+    {'o', 0, [](Viewer &v, long) { return moved(v, page(v.bc, v.d, 1)); },
      "o, p, Control Left / Right", "page right / left (10 pages)"},
-    {'p', 0, [](long) { return page(-1); }, nullptr, nullptr},
-    {CONTROL | K_LEFT, 0, [](long) { return page(-10); }, nullptr, nullptr},
-    {CONTROL | K_RIGHT, 0, [](long) { return page(10); }, nullptr, nullptr},
-    {SHIFT | K_LEFT, 0, [](long) { return xmag(-1); },
+    {'p', 0, [](Viewer &v, long) { return moved(v, page(v.bc, v.d, -1)); }, nullptr, nullptr},
+    {CONTROL | K_LEFT, 0, [](Viewer &v, long) { return moved(v, page(v.bc, v.d, -10)); }, nullptr, nullptr},
+    {CONTROL | K_RIGHT, 0, [](Viewer &v, long) { return moved(v, page(v.bc, v.d, 10)); }, nullptr, nullptr},
+    {SHIFT | K_LEFT, 0, [](Viewer &v, long) { return moved(v, xmag(v.bc, -1)); },
      "Shift Left / Right", "horizontal zoom out / in"},
-    {SHIFT | K_RIGHT, 0, [](long) { return xmag(1); }, nullptr, nullptr},
-    {K_UP, 0, [](long) { return yroll(bc.select, 1); },
+    {SHIFT | K_RIGHT, 0, [](Viewer &v, long) { return moved(v, xmag(v.bc, 1)); }, nullptr, nullptr},
+    {K_UP, 0, [](Viewer &v, long) { return moved(v, yroll(v.bc, v.d, v.bc.select, 1)); },
      "Up, Down, Prior, Next", "vertical scroll and zoom"},
-    {K_DOWN, 0, [](long) { return yroll(bc.select, -1); }, nullptr, nullptr},
-    {K_PRIOR, 0, [](long) { return ymag(bc.select, 1); }, nullptr, nullptr},
-    {K_NEXT, 0, [](long) { return ymag(bc.select, -1); }, nullptr, nullptr},
-    {K_RETURN, 0, [](long) { return resety(-1); },
+    {K_DOWN, 0, [](Viewer &v, long) { return moved(v, yroll(v.bc, v.d, v.bc.select, -1)); }, nullptr, nullptr},
+    {K_PRIOR, 0, [](Viewer &v, long) { return moved(v, ymag(v.bc, v.d, v.bc.select, 1)); }, nullptr, nullptr},
+    {K_NEXT, 0, [](Viewer &v, long) { return moved(v, ymag(v.bc, v.d, v.bc.select, -1)); }, nullptr, nullptr},
+    {K_RETURN, 0, [](Viewer &v, long) { return resety(v.bc, v.d, -1); },
      "Return, BackSpace (Shift, Control)", "reset vertical / horizontal view"},
-    {K_BACKSPACE, 0, [](long) { return resetx(0); }, nullptr, nullptr},
-    {SHIFT | K_BACKSPACE, 0, [](long) { return resetx(1); }, nullptr, nullptr},
-    {CONTROL | K_BACKSPACE, 0, [](long) { return resetx(-1); }, nullptr, nullptr},
-    {CONTROL | K_HOME, 0, [](long) { return scur(0); },
+    {K_BACKSPACE, 0, [](Viewer &v, long) { return resetx(v.bc, 0); }, nullptr, nullptr},
+    {SHIFT | K_BACKSPACE, 0, [](Viewer &v, long) { return resetx(v.bc, 1); }, nullptr, nullptr},
+    {CONTROL | K_BACKSPACE, 0, [](Viewer &v, long) { return resetx(v.bc, -1); }, nullptr, nullptr},
+    {CONTROL | K_HOME, 0, [](Viewer &v, long) { return scur(v.bc, 0); },
      "Control Home / End", "to the start / end of the data"},
-    {CONTROL | K_END, 0, [](long) { return scur(-1); }, nullptr, nullptr},
-    {K_DELETE, 0, [](long) { return supsho(bc.select); },
+    {CONTROL | K_END, 0, [](Viewer &v, long) { return scur(v.bc, -1); }, nullptr, nullptr},
+    {K_DELETE, 0, [](Viewer &v, long) { return supsho(v.bc, v.d, v.bc.select); },
      "Delete", "hide or show the selected curve (all curves with none selected)"},
-    {'d', 0, [](long) { return mark_sample(DELETED); },
+    {'d', 0, [](Viewer &v, long) { return mark_sample(v, DELETED); },
      "d, u", "delete / restore the sample under the cursor"},
-    {'u', 0, [](long) { return mark_sample(PRESENT); }, nullptr, nullptr},
-    {CONTROL | K_SPACE, 0, [](long) { bc.mark = bc.cursor; return 0; },
+    {'u', 0, [](Viewer &v, long) { return mark_sample(v, PRESENT); }, nullptr, nullptr},
+    {CONTROL | K_SPACE, 0, [](Viewer &v, long) { v.bc.mark = v.bc.cursor; return 0; },
      "Control space, r", "mark; scatter between mark and cursor"},
-    {'r', 0, [](long) { return scatter(); }, nullptr, nullptr},
-    {CONTROL | 'u', 0, [](long) { return mode_select(RAW); },
+    {'r', 0, [](Viewer &v, long) { return scatter(v); }, nullptr, nullptr},
+    {CONTROL | 'u', 0, [](Viewer &v, long) { return mode_select(v, RAW); },
      "Control u, r, t", "RAW, REDUCED, TRANSFORMED display"},
-    {CONTROL | 'r', 0, [](long) { return mode_select(REDUCED); }, nullptr, nullptr},
-    {CONTROL | 't', 0, [](long) { return mode_select(TRANSFORMED); }, nullptr, nullptr},
-    {K_ZERO, 0, [](long) { return add_sky(); },
+    {CONTROL | 'r', 0, [](Viewer &v, long) { return mode_select(v, REDUCED); }, nullptr, nullptr},
+    {CONTROL | 't', 0, [](Viewer &v, long) { return mode_select(v, TRANSFORMED); }, nullptr, nullptr},
+    {K_ZERO, 0, [](Viewer &v, long) { return add_sky(v); },
      "0, minus", "add / subtract the sky channel"},
-    {K_MINUS, 0, [](long) { return subtract_sky(); }, nullptr, nullptr},
-    {CONTROL | 'd', 0, [](long) { return divide(); },
+    {K_MINUS, 0, [](Viewer &v, long) { return subtract_sky(v); }, nullptr, nullptr},
+    {CONTROL | 'd', 0, [](Viewer &v, long) { return divide(v); },
      "Control d, Control b", "divide by comparison stars; restore"},
-    {CONTROL | 'b', 0, [](long) { return restore_curve(); }, nullptr, nullptr},
-    {CONTROL | 'f', 0, [](long) { return spectrum(); },
+    {CONTROL | 'b', 0, [](Viewer &v, long) { return restore_curve(v); }, nullptr, nullptr},
+    {CONTROL | 'f', 0, [](Viewer &v, long) { return spectrum_key(v); },
      "Control f, Control o", "amplitude spectrum; spectra followed on re-read on/off"},
-    {CONTROL | 'o', 0, [](long) { return toggle_transforming(); }, nullptr, nullptr},
+    {CONTROL | 'o', 0, [](Viewer &v, long) { return toggle_transforming(v); }, nullptr, nullptr},
     {'n', 0, freq_command,
      "n, z", "next frequency of the selected curve (prewhitening; the table is printed on the terminal); take the last one back"},
     {'z', 0, freq_command, nullptr, nullptr},
@@ -239,43 +257,46 @@ const KeyBinding key_table[] = {
      "w", "spectral window of the selected curve (TRANSFORMED mode)"},
     {'t', 0, freq_command,
      "t", "save the frequency table to a file"},
-    {'f', 0, [](long) { return fold_view(); },
+    {'f', 0, [](Viewer &v, long) { return fold_view(v); },
      "f", "phase diagram of the selected curve on the cursor's frequency (TRANSFORMED) or one typed in; f again closes it"},
-    {CONTROL | 'w', 0, [](long) { return save_data(); },
+    {CONTROL | 'w', 0, [](Viewer &v, long) { return save_data(v); },
      "Control w", "save the curves on screen to a file"},
-    {K_TAB, 0, [](long) { return toggle_freeze(); },
+    {K_TAB, 0, [](Viewer &v, long) { return toggle_freeze(v); },
      "Tab", "freeze / follow the growing file"},
-    {CONTROL | 'c', 0, [](long) { return new_interval(); },
+    {CONTROL | 'c', 0, [](Viewer &v, long) { return new_interval(v); },
      "Control c", "new re-read interval (seconds, typed in the terminal)"},
-    {K_ESCAPE, 0, [](long) { Refresh_Screen(); return 0; },
+    {K_ESCAPE, 0, [](Viewer &v, long) { Scene s = v.scene(); Refresh_Screen(s); return 0; },
      "Escape", "refresh the window"},
-    {SHIFT | CONTROL | K_ESCAPE, 0, [](long) { qaction(nullptr); return 0; },
+    {SHIFT | CONTROL | K_ESCAPE, 0, [](Viewer &v, long) { qaction(v); return 0; },
      "Shift Control Escape, Quit button", "quit"},
-    {'x', 0, [](long) { return toggle_axes(); },
+    {'x', 0, [](Viewer &v, long) { return toggle_axes(v); },
      "x", "axes and legend on / off"},
-    {'s', 0, [](long) { return toggle_bands(); },
+    {'s', 0, [](Viewer &v, long) { return toggle_bands(v); },
      "s", "curves in bands of their own / overlaid"},
-    {'l', 0, [](long) { bc.cnct = bc.cnct == 0 ? 1 : 0; return 1; },
+    {'l', 0, [](Viewer &v, long) { v.bc.cnct = v.bc.cnct == 0 ? 1 : 0; return 1; },
      "l", "points / joined lines"},
-    {CONTROL | 'p', 0, [](long) { return png_export(); },
+    {CONTROL | 'p', 0, [](Viewer &v, long) { return png_export(v); },
      "Control p", "write the picture to a PNG file (name typed in the terminal)"},
-    {K_QUESTION, 0, [](long) { return show_help(); },
+    {K_QUESTION, 0, [](Viewer &v, long) { return show_help(v); },
      "? or F1", "this list of keys over the plot; any key closes it"},
-    {SHIFT | K_SLASH, 0, [](long) { return show_help(); }, nullptr, nullptr},
-    {K_F1, 0, [](long) { return show_help(); }, nullptr, nullptr},
+    {SHIFT | K_SLASH, 0, [](Viewer &v, long) { return show_help(v); }, nullptr, nullptr},
+    {K_F1, 0, [](Viewer &v, long) { return show_help(v); }, nullptr, nullptr},
 };
 const int N_key_table = sizeof key_table / sizeof key_table[0];
 
-int gcommand(long code)
+int gcommand(Viewer &v, long code)
 {
     if (code == 0)
         return 0;               /* a release */
-    if (bc.help != 0)
-        return hide_help();     /* any key closes the help */
+    if (v.bc.help != 0)
+        return hide_help(v);    /* any key closes the help */
     for (const KeyBinding &k : key_table) {
         long last = k.last != 0 ? k.last : k.first;
-        if (code >= k.first && code <= last)
-            return k.run(code);
+        if (code >= k.first && code <= last) {
+            const int r = k.run(v, code);
+            renew_readout(v);
+            return r;
+        }
     }
     return 0;
 }

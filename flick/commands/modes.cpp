@@ -1,53 +1,60 @@
 /*
- * modes.cpp - the three display modes and the one-curve copy.
+ * modes.cpp - the three display modes.
  *
- * mode_select(mode)
+ * mode_select(v, mode)
  *   given:    mode, 0 RAW, 1 REDUCED or 2 TRANSFORMED
  *   returns:  1 when the plot must be redrawn, 0 when nothing changed
  *   Makes `mode` current: the head strip shows its name, bc.cnct follows
  *   it (lines for the spectrum, points otherwise) and d.r of every curve,
  *   hidden ones included, becomes a snapshot of the counts, the reduced
- *   values or the spectrum.
+ *   values or the spectrum.  The view stays where it is.
  *
- * copy_array(array1, array2)
- *   given:    array2, source of d.nr values; array1, destination
- *   Copies array2[i] into array1[i] for i from 0 to d.nr - 1.
+ * mode_number(name)   RAW, REDUCED or TRANSFORMED for "raw", "reduced" or
+ *                     "transformed"; -1 otherwise
  */
-#include "flick.h"
+#include "commands.h"
 
 #include <cstdio>
+#include <cstring>
 
-static const char mode_names[3][MSGLEN] = {
+namespace {
+
+const char mode_names[3][MSGLEN] = {
     "RAW MODE",
     "REDUCED MODE",
     "TRANSFORMED MODE",
 };
 
-int mode_select(int mode)
+} // namespace
+
+int mode_select(Viewer &v, int mode)
 {
+    BC &bc = v.bc;
     if (mode == bc.kindofdisplay) {
-        mesg("You are already in this mode");
+        mesg(v, "You are already in this mode");
         return 0;
     }
     if (mode < RAW || mode > TRANSFORMED)   /* no such mode: leave all as is */
         return 0;
 
-    std::snprintf(d.status, sizeof d.status, "%s", mode_names[mode]);
-    status(d.status);
+    std::snprintf(bc.status, sizeof bc.status, "%s", mode_names[mode]);
+    status(v, bc.status);
 
     bc.kindofdisplay = mode;
     bc.cnct = mode == TRANSFORMED ? 1 : 0;
-
-    const std::vector<std::vector<double>> &from =
-        mode == RAW ? d.r_raw : mode == REDUCED ? d.r_red : d.r_ft;
-    for (int j = 0; j < d.nc; j++)
-        for (int i = 0; i < d.nr; i++)
-            d.r[j][i] = from[j][i];
+    show_version(v.d, mode);
     return 1;
 }
 
-void copy_array(double *array1, double *array2)
+int mode_number(const char *name)
 {
-    for (int i = 0; i < d.nr; i++)
-        array1[i] = array2[i];
+    if (name == nullptr)
+        return -1;
+    if (std::strcmp(name, "raw") == 0)
+        return RAW;
+    if (std::strcmp(name, "reduced") == 0)
+        return REDUCED;
+    if (std::strcmp(name, "transformed") == 0)
+        return TRANSFORMED;
+    return -1;
 }

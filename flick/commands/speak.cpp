@@ -1,47 +1,61 @@
 /*
- * strips.cpp - how the viewer speaks to the user: reports and prompts on
- * the foot strip, the display mode on the head strip, and the Quit action.
+ * speak.cpp - how the viewer speaks to the user: reports and prompts on
+ * the foot strip, the display mode on the head strip, the terminal, and
+ * the Quit action.
  */
-#include "flick.h"
+#include "commands.h"
 
 #include <cstdio>
 #include <cstring>
 
-/* A report on the foot strip. */
-void mesg(const char *message)
+void TerminalLog::say(const std::string &text)
 {
-    write_bottom(message);
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void TerminalLog::warn(const std::string &text)
+{
+    std::fputs(text.c_str(), stderr);
+}
+
+/* A report on the foot strip. */
+void mesg(Viewer &v, const char *message)
+{
+    v.screen.write_bottom(message);
+    v.foot = message;
 }
 
 /* A prompt on the foot strip; the answer is read from the terminal. */
-void interact(const char *message)
+void interact(Viewer &v, const char *message)
 {
-    write_bottom(message);
+    mesg(v, message);
 }
 
 /* The question on the foot strip has been answered: it goes, so that it
  * is never taken for one still waiting. */
-void answered(void)
+void answered(Viewer &v)
 {
-    write_bottom("");
+    mesg(v, "");
 }
 
 /* The head strip: the data file's name, when there is one, then the
  * message (the display mode). */
-void status(const char *message)
+void status(Viewer &v, const char *message)
 {
-    if (File == nullptr || File[0] == '\0' || std::strcmp(File, " ") == 0) {
-        write_top(message);
+    const char *file = v.file;
+    if (file == nullptr || file[0] == '\0' || std::strcmp(file, " ") == 0) {
+        v.screen.write_top(message);
         return;
     }
     char text[MSGLEN + 256];
-    std::snprintf(text, sizeof text, "%s   %s", File, message);
-    write_top(text);
+    std::snprintf(text, sizeof text, "%s   %s", file, message);
+    v.screen.write_top(text);
 }
 
 /* Quit button and quit key: the main loop ends after its current pass. */
-int qaction(void *)
+int qaction(Viewer &v)
 {
-    AppDone = 1;
+    v.AppDone = 1;
     return 1;
 }

@@ -1,11 +1,6 @@
 /*
- * pngscreen.cpp - the viewer's screen primitives drawn with Cairo into an
- * image surface (see pngscreen.h).
- *
- * The text metrics are those of the X frame's default font ("fixed",
- * 6 by 13 pixels), so that the plot area, and with it every curve pixel,
- * falls where it falls in the window.  Curves and lines are drawn without
- * antialiasing, in the exact colours of their names.
+ * cairo_canvas.cpp - the viewer's canvas drawn with Cairo into an image
+ * surface (see cairo_canvas.h).
  */
 #include "cairo_canvas.h"
 
@@ -17,8 +12,6 @@
 #include <cstring>
 #include <strings.h>
 
-namespace pngscreen {
-
 namespace {
 
 constexpr int CHAR_W = 6;               /* the "fixed" font's cell */
@@ -26,11 +19,6 @@ constexpr int ASCENT = 11, DESCENT = 2;
 constexpr double FONT_SIZE = 10.0;
 constexpr int HEAD_X = 40;              /* the head strip leaves the Quit button */
 constexpr const char *QUIT = "Quit";
-
-cairo_surface_t *surface = nullptr;
-cairo_t *cr = nullptr;
-unsigned W = 0, H = 0;
-std::string head, foot;
 
 /* The X colour names the viewer uses, with the values of the X server's
  * colour database. */
@@ -65,33 +53,32 @@ std::string one_line(const char *s)
     return out;
 }
 
-void set_rgb(const char *name)
+/* Appends what Cairo writes of a PNG file to a string. */
+cairo_status_t append(void *closure, const unsigned char *data, unsigned int length)
 {
-    double r, g, b;
-    if (!rgb(name, r, g, b))
-        r = g = b = 1.0;
-    cairo_set_source_rgb(cr, r, g, b);
-}
-
-void text(double x, double baseline, const std::string &s)
-{
-    cairo_move_to(cr, x, baseline);
-    cairo_show_text(cr, s.c_str());
-}
-
-/* A strip or the button: a framed black box with one line of text. */
-void box(int x, int y, int w, int h, const std::string &s)
-{
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_rectangle(cr, x, y, w + 2, h + 2);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_rectangle(cr, x + 0.5, y + 0.5, w + 1, h + 1);
-    cairo_stroke(cr);
-    text(x + 1 + CHAR_W / 2, y + 1 + ASCENT + DESCENT, s);
+    static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
+    return CAIRO_STATUS_SUCCESS;
 }
 
 } // namespace
+
+void CairoCanvas::text(double x, double baseline, const std::string &s)
+{
+    cairo_move_to(cr_, x, baseline);
+    cairo_show_text(cr_, s.c_str());
+}
+
+/* A strip or the button: a framed black box with one line of text. */
+void CairoCanvas::box(int x, int y, int w, int h, const std::string &s)
+{
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_rectangle(cr_, x, y, w + 2, h + 2);
+    cairo_fill(cr_);
+    cairo_set_source_rgb(cr_, 1, 1, 1);
+    cairo_rectangle(cr_, x + 0.5, y + 0.5, w + 1, h + 1);
+    cairo_stroke(cr_);
+    text(x + 1 + CHAR_W / 2, y + 1 + ASCENT + DESCENT, s);
+}
 
 bool rgb(const char *name, double &r, double &g, double &b)
 {
@@ -116,51 +103,46 @@ bool rgb(const char *name, double &r, double &g, double &b)
     return found;
 }
 
-bool begin(unsigned width, unsigned height)
+std::unique_ptr<CairoCanvas> CairoCanvas::make(unsigned width, unsigned height)
 {
-    end();
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width),
-                                         static_cast<int>(height));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        surface = nullptr;
-        return false;
-    }
-    cr = cairo_create(surface);
-    W = width;
-    H = height;
-    head.clear();
-    foot.clear();
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_line_width(cr, 1.0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-    cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL,
+    std::unique_ptr<CairoCanvas> c(new CairoCanvas);
+    c->surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width),
+                                             static_cast<int>(height));
+    if (cairo_surface_status(c->surface_) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    c->cr_ = cairo_create(c->surface_);
+    c->w_ = width;
+    c->h_ = height;
+    cairo_set_antialias(c->cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_width(c->cr_, 1.0);
+    cairo_set_line_cap(c->cr_, CAIRO_LINE_CAP_SQUARE);
+    cairo_select_font_face(c->cr_, "monospace", CAIRO_FONT_SLANT_NORMAL,
                            CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, FONT_SIZE);
-    clear_main();
-    return true;
+    cairo_set_font_size(c->cr_, FONT_SIZE);
+    c->clear_main();
+    return c;
 }
 
-bool active(void)
+CairoCanvas::~CairoCanvas()
 {
-    return cr != nullptr;
+    if (cr_ != nullptr)
+        cairo_destroy(cr_);
+    if (surface_ != nullptr)
+        cairo_surface_destroy(surface_);
 }
 
-bool save(const char *path, std::string &why)
+bool CairoCanvas::png(std::string &bytes, std::string &why)
 {
-    if (!active()) {
-        why = "no picture";
-        return false;
-    }
     /* the frame's child windows lie over the picture */
     int h = ASCENT + DESCENT + 4;
     box(1, 1, text_len(QUIT) * CHAR_W + 4 - 2, h - 2, QUIT);
-    if (!head.empty())
-        box(HEAD_X, 0, static_cast<int>(W), h, head);
-    if (!foot.empty())
-        box(0, static_cast<int>(H) - h, static_cast<int>(W), h, foot);
-    cairo_surface_flush(surface);
-    cairo_status_t st = cairo_surface_write_to_png(surface, path);
+    if (!head_.empty())
+        box(HEAD_X, 0, static_cast<int>(w_), h, head_);
+    if (!foot_.empty())
+        box(0, static_cast<int>(h_) - h, static_cast<int>(w_), h, foot_);
+    cairo_surface_flush(surface_);
+    bytes.clear();
+    cairo_status_t st = cairo_surface_write_to_png_stream(surface_, append, &bytes);
     if (st != CAIRO_STATUS_SUCCESS) {
         why = cairo_status_to_string(st);
         return false;
@@ -168,101 +150,90 @@ bool save(const char *path, std::string &why)
     return true;
 }
 
-void end(void)
+void CairoCanvas::write_bottom(const char *string)
 {
-    if (cr != nullptr)
-        cairo_destroy(cr);
-    if (surface != nullptr)
-        cairo_surface_destroy(surface);
-    cr = nullptr;
-    surface = nullptr;
+    foot_ = one_line(string);
 }
 
-void write_bottom(const char *string)
+void CairoCanvas::write_top(const char *string)
 {
-    foot = one_line(string);
+    head_ = one_line(string);
 }
 
-void write_top(const char *string)
+void CairoCanvas::change_color(const char *name)
 {
-    head = one_line(string);
+    double r, g, b;
+    if (!rgb(name, r, g, b))
+        r = g = b = 1.0;
+    cairo_set_source_rgb(cr_, r, g, b);
 }
 
-void change_color(const char *name)
-{
-    set_rgb(name);
-}
-
-void draw_run(const XPoint *p, int npoints, bool lines, int size)
+void CairoCanvas::draw_run(const Point *p, int npoints, const RunStyle &style)
 {
     if (npoints <= 0)
         return;
-    if (lines) {
-        cairo_move_to(cr, p[0].x + 0.5, p[0].y + 0.5);
+    if (style.lines) {
+        cairo_move_to(cr_, p[0].x + 0.5, p[0].y + 0.5);
         for (int i = 1; i < npoints; i++)
-            cairo_line_to(cr, p[i].x + 0.5, p[i].y + 0.5);
+            cairo_line_to(cr_, p[i].x + 0.5, p[i].y + 0.5);
         if (npoints == 1)
-            cairo_line_to(cr, p[0].x + 0.5, p[0].y + 0.5);
-        cairo_stroke(cr);
+            cairo_line_to(cr_, p[0].x + 0.5, p[0].y + 0.5);
+        cairo_stroke(cr_);
         return;
     }
     for (int i = 0; i < npoints; i++)
-        cairo_rectangle(cr, p[i].x, p[i].y, size, size);
-    cairo_fill(cr);
+        cairo_rectangle(cr_, p[i].x, p[i].y, style.size, style.size);
+    cairo_fill(cr_);
 }
 
-void draw_segment(const XPoint *p)
+void CairoCanvas::draw_segment(const Point *p)
 {
     draw_line(p[0].x, p[0].y, p[1].x, p[1].y);
 }
 
-void clear_main(void)
+void CairoCanvas::clear_main()
 {
-    cairo_save(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    cairo_save(cr_);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
 }
 
-int main_geometry(unsigned *width, unsigned *height)
+bool CairoCanvas::main_geometry(unsigned *width, unsigned *height)
 {
-    if (!active())
-        return 0;
-    *width = W;
-    *height = H;
-    return 1;
+    *width = w_;
+    *height = h_;
+    return true;
 }
 
-void draw_text(int x, int y, const char *string)
+void CairoCanvas::draw_text(int x, int y, const char *string)
 {
     /* text keeps its antialiasing; only lines and points are exact */
-    cairo_save(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_save(cr_);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
     text(x, y, one_line(string));
-    cairo_restore(cr);
+    cairo_restore(cr_);
 }
 
-int text_width(const char *string)
+int CairoCanvas::text_width(const char *string)
 {
     return text_len(string) * CHAR_W;
 }
 
-int text_height(void)
+int CairoCanvas::text_height()
 {
     return ASCENT + DESCENT;
 }
 
-void fill_rect(int x, int y, int width, int height)
+void CairoCanvas::fill_rect(int x, int y, int width, int height)
 {
-    cairo_rectangle(cr, x, y, width, height);
-    cairo_fill(cr);
+    cairo_rectangle(cr_, x, y, width, height);
+    cairo_fill(cr_);
 }
 
-void draw_line(int x0, int y0, int x1, int y1)
+void CairoCanvas::draw_line(int x0, int y0, int x1, int y1)
 {
-    cairo_move_to(cr, x0 + 0.5, y0 + 0.5);
-    cairo_line_to(cr, x1 + 0.5, y1 + 0.5);
-    cairo_stroke(cr);
+    cairo_move_to(cr_, x0 + 0.5, y0 + 0.5);
+    cairo_line_to(cr_, x1 + 0.5, y1 + 0.5);
+    cairo_stroke(cr_);
 }
-
-} // namespace pngscreen

@@ -1,51 +1,65 @@
 /*
- * pngscreen.h - the viewer's screen drawn into an image with Cairo, for
- * writing PNG files without an X server.
+ * cairo_canvas.h - the viewer's window drawn into an image with Cairo,
+ * for PNG files written without an X server (-png) or from the window
+ * (Control p).
  *
- * While a screen is open (begin .. end) the viewer's screen primitives
- * (flick.h) are routed here: the X frame forwards every call.  The image
- * is the window as the viewer shows it: black background, the head strip
- * (from x = 40) and the foot strip as framed one-line boxes, the curves and
- * text in the colours the viewer names.
+ * The image is the window as the viewer shows it: black background, the
+ * head strip (from x = 40) and the foot strip as framed one-line boxes,
+ * the curves and text in the colours the viewer names.  The text metrics
+ * are those of the X frame's default font ("fixed", 6 by 13 pixels), so
+ * that the plot area, and with it every curve pixel, falls where it falls
+ * in the window.  Curves and lines are drawn without antialiasing, in the
+ * exact colours of their names.
  *
- * begin(w, h)          opens a w by h pixel screen, cleared; false when
- *                      Cairo cannot make it
- * active()             whether a screen is open
- * save(path, why)      writes the screen as PNG; false with a reason
- * end()                closes the screen
- * rgb(name, r, g, b)   the colour of an X colour name or "#rrggbb" (0..1
- *                      each); false for a name it does not know (drawn
- *                      white, as the X server does)
- * The primitives take the same arguments as those of flick.h.
+ * CairoCanvas::make(w, h)   a w by h pixel image, cleared; null when Cairo
+ *                           cannot make it
+ * rgb(name, r, g, b)        the colour of an X colour name or "#rrggbb"
+ *                           (0..1 each); false for a name it does not know
+ *                           (drawn white, as the X server does)
  */
-#ifndef PNGSCREEN_H
-#define PNGSCREEN_H
+#ifndef FLICK_CAIRO_CANVAS_H
+#define FLICK_CAIRO_CANVAS_H
 
-#include <X11/Xlib.h>   /* XPoint only */
+#include "canvas.h"
 
+#include <memory>
 #include <string>
 
-namespace pngscreen {
+struct _cairo_surface;
+struct _cairo;
 
-bool begin(unsigned width, unsigned height);
-bool active(void);
-bool save(const char *path, std::string &why);
-void end(void);
 bool rgb(const char *name, double &r, double &g, double &b);
 
-void write_bottom(const char *string);
-void write_top(const char *string);
-void change_color(const char *name);
-void draw_run(const XPoint *p, int npoints, bool lines, int size);
-void draw_segment(const XPoint *p);
-void clear_main(void);
-int main_geometry(unsigned *width, unsigned *height);
-void draw_text(int x, int y, const char *string);
-int text_width(const char *string);
-int text_height(void);
-void fill_rect(int x, int y, int width, int height);
-void draw_line(int x0, int y0, int x1, int y1);
+class CairoCanvas : public ImageCanvas {
+public:
+    static std::unique_ptr<CairoCanvas> make(unsigned width, unsigned height);
+    ~CairoCanvas() override;
+    CairoCanvas(const CairoCanvas &) = delete;
+    CairoCanvas &operator=(const CairoCanvas &) = delete;
 
-} // namespace pngscreen
+    void write_bottom(const char *string) override;
+    void write_top(const char *string) override;
+    void change_color(const char *name) override;
+    void draw_run(const Point *p, int npoints, const RunStyle &style) override;
+    void draw_segment(const Point *p) override;
+    void clear_main() override;
+    bool main_geometry(unsigned *width, unsigned *height) override;
+    void draw_text(int x, int y, const char *string) override;
+    int text_width(const char *string) override;
+    int text_height() override;
+    void fill_rect(int x, int y, int width, int height) override;
+    void draw_line(int x0, int y0, int x1, int y1) override;
+    bool png(std::string &bytes, std::string &why) override;
+
+private:
+    CairoCanvas() = default;
+    void box(int x, int y, int w, int h, const std::string &s);
+    void text(double x, double baseline, const std::string &s);
+
+    _cairo_surface *surface_ = nullptr;
+    _cairo *cr_ = nullptr;
+    unsigned w_ = 0, h_ = 0;
+    std::string head_, foot_;
+};
 
 #endif

@@ -3,11 +3,11 @@
  *
  * Xkcode turns the key event held in theEvent into the keysym and the
  * shifted modifier part of a key code; gkeys runs the command bound to it
- * (command table in command.cpp).
+ * (command table in commands/keys.cpp).
  *
  * Lock keys do not count as modifiers: Caps Lock and the modifier that
  * the server maps Num Lock to are left out of the state, so that the keys
- * keep working while a lock is on.  The alt flag `aky` is 32 while an Alt
+ * keep working while a lock is on.  The alt flag kb.aky is 32 while an Alt
  * key is held; every other key press checks that an Alt key is really
  * down, so a flag left behind by an Alt released in another window does not
  * keep every key dead.
@@ -15,8 +15,6 @@
 #include "xframe.h"
 
 #include <X11/keysym.h>
-
-long aky = 0;
 
 namespace {
 
@@ -60,8 +58,9 @@ bool alt_down(void)
  * *meta (state | aky) << 16 with the lock bits left out; both 0 for a
  * release.
  */
-void Xkcode(long *key, long *meta)
+void Xkcode(Keyboard &kb, long *key, long *meta)
 {
+    long &aky = kb.aky;
     XKeyEvent *ev = &theEvent.xkey;
     bool press = theEvent.type == KeyPress;
 
@@ -84,9 +83,9 @@ void Xkcode(long *key, long *meta)
 
 /* gkeys - runs the command of the key event in theEvent; non-zero asks the
  * main loop to redraw. */
-int gkeys(void)
+int gkeys(Viewer &v, Keyboard &kb)
 {
     long key, meta;
-    Xkcode(&key, &meta);
-    return gcommand(key | meta);
+    Xkcode(kb, &key, &meta);
+    return gcommand(v, key | meta);
 }

@@ -12,12 +12,9 @@
  * AddNewEvent(xid, mask)     adds mask to the events a window selects
  * MakeXButton(...)           creates and maps a push button
  * button_handler(p_xwin)     draws a button and runs its action on a press
- * write_bottom(s), write_top(s)  one line of text in the foot or head strip
- * change_color(name)         makes an X colour name the drawing colour
+ * place_strips(canvas)       the strips to the window's new size
  */
 #include "xframe.h"
-
-#include "cairo_canvas.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,10 +57,6 @@ static APP_PARAMS app_resources[] = {
 };
 static const int num_resources = sizeof app_resources / sizeof app_resources[0];
 
-/* The two strips: allocated at their first message, never freed. */
-static XWIN *bottom_strip = nullptr;
-static XWIN *top_strip = nullptr;
-
 /* A new, zeroed T; without memory the program ends with `message`. */
 template <class T>
 static T *new_or_exit(const char *message)
@@ -76,12 +69,12 @@ static T *new_or_exit(const char *message)
     return p;
 }
 
-static int font_height(void)
+int font_height(void)
 {
     return theFontStruct->max_bounds.ascent + theFontStruct->max_bounds.descent;
 }
 
-static void read_main_attributes(void)
+void read_main_attributes(void)
 {
     if (XGetWindowAttributes(theDisplay, theMain, &MainXWA) == 0) {
         std::fprintf(stderr, "Error getting attributes of Main.\n");
@@ -90,7 +83,7 @@ static void read_main_attributes(void)
 }
 
 /* Parses and allocates a colour name in the default colour map. */
-static bool alloc_named(const char *name, unsigned long *pixel)
+bool alloc_named(const char *name, unsigned long *pixel)
 {
     int scr = DefaultScreen(theDisplay);
     Colormap cmap = DefaultColormap(theDisplay, scr);
@@ -102,30 +95,23 @@ static bool alloc_named(const char *name, unsigned long *pixel)
     return true;
 }
 
-void initapp(int argc, char **argv, int x, int y, int width, int height,
-             PARAM *P, int Np)
+/* The display, the resources, the font and the two colours; ends the
+ * process when the display or the font cannot be had. */
+static void open_display(const char *program)
 {
-    theAppName = argv[0];
-    AppDone = 0;
-
-    prcsargs(argc, argv, app_options, N_app_options, P, Np);
-
     theDisplay = XOpenDisplay(display_name);
     if (theDisplay == nullptr) {
-        std::fprintf(stderr, "%s: can't open display named %s\n", argv[0],
+        std::fprintf(stderr, "%s: can't open display named %s\n", program,
                      XDisplayName(display_name));
         std::exit(1);
     }
     int scr = DefaultScreen(theDisplay);
-
     for (int i = 0; i < num_resources; i++) {
         const char *v = XGetDefault(theDisplay, theAppName, app_resources[i].name);
         if (v != nullptr)
             *app_resources[i].p_value_string = v;
     }
-
     xwin_context = XUniqueContext();
-
     theFontStruct = XLoadQueryFont(theDisplay, theFont);
     if (theFontStruct == nullptr) {
         std::fprintf(stderr, "%s: display %s cannot load font ", theAppName,
@@ -133,12 +119,17 @@ void initapp(int argc, char **argv, int x, int y, int width, int height,
         std::fprintf(stderr, "%s\n", theFont);
         std::exit(1);
     }
-
     if (!alloc_named(theBGcolor, &theBGpix))
         theBGpix = BlackPixel(theDisplay, scr);
     if (!alloc_named(theFGcolor, &theFGpix))
         theFGpix = WhitePixel(theDisplay, scr);
+}
 
+/* Place and size of the main window: the -geometry switch, else the
+ * resource, else the defaults given; ends the process on a size of no
+ * pixels. */
+static XSizeHints window_hints(int x, int y, int width, int height)
+{
     XSizeHints hints{};
     hints.flags = PPosition | PSize | PMinSize;
     hints.x = x;
@@ -148,7 +139,7 @@ void initapp(int argc, char **argv, int x, int y, int width, int height,
     hints.min_width = width;
     hints.min_height = height;
 
-    char def_geom[64];
+    static char def_geom[64];
     std::snprintf(def_geom, sizeof def_geom, "%dx%d+%d+%d", width, height, x, y);
     if (theGeom_cline != nullptr)
         theGeom = theGeom_cline;
@@ -157,7 +148,7 @@ void initapp(int argc, char **argv, int x, int y, int width, int height,
     else
         theGeom = def_geom;
 
-    int mask = XGeometry(theDisplay, scr, theGeom, def_geom, 1,
+    int mask = XGeometry(theDisplay, DefaultScreen(theDisplay), theGeom, def_geom, 1,
                          theFontStruct->max_bounds.width, font_height(), 1, 1,
                          &hints.x, &hints.y, &hints.width, &hints.height);
     if (hints.width < 1 || hints.height < 1) {
@@ -169,20 +160,13 @@ void initapp(int argc, char **argv, int x, int y, int width, int height,
         hints.flags |= USPosition;
     if (mask & (WidthValue | HeightValue))
         hints.flags |= USSize;
+    return hints;
+}
 
-    theMain = XCreateSimpleWindow(theDisplay, RootWindow(theDisplay, scr),
-                                  hints.x, hints.y, hints.width, hints.height,
-                                  1, theFGpix, theBGpix);
-
-    XSetStandardProperties(theDisplay, theMain, theAppName, theAppName, None,
-                           argv, argc, &hints);
-
-    XWMHints wm{};
-    wm.flags = InputHint | StateHint;
-    wm.input = True;
-    wm.initial_state = NormalState;
-    XSetWMHints(theDisplay, theMain, &wm);
-
+/* The two graphics contexts: plain copy for text, exclusive-or for the
+ * classic picture. */
+static void make_contexts(void)
+{
     XGCValues gcv{};
     gcv.foreground = theFGpix;
     gcv.background = theBGpix;
@@ -192,14 +176,33 @@ void initapp(int argc, char **argv, int x, int y, int width, int height,
     gcv.foreground = theBGpix ^ theFGpix;
     theGCi = XCreateGC(theDisplay, theMain,
                        GCFunction | GCForeground | GCBackground | GCFont, &gcv);
+}
+
+void initapp(int argc, char **argv, int x, int y, int width, int height,
+             PARAM *P, int Np)
+{
+    theAppName = argv[0];
+    prcsargs(argc, argv, app_options, N_app_options, P, Np);
+    open_display(argv[0]);
+    XSizeHints hints = window_hints(x, y, width, height);
+    int scr = DefaultScreen(theDisplay);
+    theMain = XCreateSimpleWindow(theDisplay, RootWindow(theDisplay, scr),
+                                  hints.x, hints.y, hints.width, hints.height,
+                                  1, theFGpix, theBGpix);
+    XSetStandardProperties(theDisplay, theMain, theAppName, theAppName, None,
+                           argv, argc, &hints);
+    XWMHints wm{};
+    wm.flags = InputHint | StateHint;
+    wm.input = True;
+    wm.initial_state = NormalState;
+    XSetWMHints(theDisplay, theMain, &wm);
+    make_contexts();
 
     XSetWindowAttributes swa{};
     swa.bit_gravity = NorthWestGravity;
     swa.colormap = DefaultColormap(theDisplay, scr);
     XChangeWindowAttributes(theDisplay, theMain, CWBitGravity | CWColormap, &swa);
-
     XSelectInput(theDisplay, theMain, ExposureMask);
-
     XMapWindow(theDisplay, theMain);
     read_main_attributes();
 }
@@ -262,82 +265,16 @@ int button_handler(XWIN *p_xwin)
     return 0;
 }
 
-/* Replaces a strip's window by a fresh one showing `string`.  The strip
- * takes the next event off the queue (usually the release of the key that
- * caused the message) without handling it. */
-static void write_strip(XWIN **strip, bool foot, const char *string)
-{
-    if (*strip != nullptr) {
-        XDestroyWindow(theDisplay, (*strip)->xid);
-    } else {
-        *strip = new_or_exit<XWIN>("No memory for status line");
-    }
-    read_main_attributes();
-
-    int h = font_height() + 4;
-    int sx = foot ? 0 : 40;
-    int sy = foot ? MainXWA.height - h : 0;
-    XWIN *s = *strip;
-    s->parent = theMain;
-    s->xid = XCreateSimpleWindow(theDisplay, theMain, sx, sy, MainXWA.width, h,
-                                 1, theFGpix, theBGpix);
-    XMapWindow(theDisplay, s->xid);
-
-    XNextEvent(theDisplay, &theEvent);
-
-    /* one line: a line feed or other control character ends the text */
-    int len = 0;
-    while (string[len] != '\0' && static_cast<unsigned char>(string[len]) >= 0x20)
-        len++;
-    XDrawString(theDisplay, s->xid, theGC, theFontStruct->max_bounds.width / 2,
-                font_height(), string, len);
-    XFlush(theDisplay);
-}
-
-void write_bottom(const char *string)
-{
-    pngscreen::write_bottom(string);    /* kept for a picture of the window */
-    if (!pngscreen::active())
-        write_strip(&bottom_strip, true, string);
-}
-
-void write_top(const char *string)
-{
-    pngscreen::write_top(string);
-    if (!pngscreen::active())
-        write_strip(&top_strip, false, string);
-}
-
 /* The strips to the window's new size: the foot strip at the bottom, both
  * as wide as the window. */
-void place_strips(void)
+void place_strips(XCanvas &canvas)
 {
     read_main_attributes();
     int h = font_height() + 4;
-    if (bottom_strip != nullptr)
-        XMoveResizeWindow(theDisplay, bottom_strip->xid, 0, MainXWA.height - h,
+    if (canvas.bottom_strip != nullptr)
+        XMoveResizeWindow(theDisplay, canvas.bottom_strip->xid, 0, MainXWA.height - h,
                           static_cast<unsigned>(MainXWA.width), static_cast<unsigned>(h));
-    if (top_strip != nullptr)
-        XResizeWindow(theDisplay, top_strip->xid, static_cast<unsigned>(MainXWA.width),
+    if (canvas.top_strip != nullptr)
+        XResizeWindow(theDisplay, canvas.top_strip->xid, static_cast<unsigned>(MainXWA.width),
                       static_cast<unsigned>(h));
-}
-
-void change_color(const char *new_color)
-{
-    if (pngscreen::active()) {
-        pngscreen::change_color(new_color);
-        return;
-    }
-    if (!alloc_named(new_color, &theFGpix))
-        theFGpix = WhitePixel(theDisplay, DefaultScreen(theDisplay));
-
-    XGCValues gcv{};
-    gcv.foreground = theFGpix;
-    gcv.background = theBGpix;
-    gcv.font = theFontStruct->fid;
-    XChangeGC(theDisplay, theGC, GCForeground | GCBackground | GCFont, &gcv);
-    gcv.function = GXxor;
-    gcv.foreground = theBGpix ^ theFGpix;
-    XChangeGC(theDisplay, theGCi, GCFunction | GCForeground | GCBackground | GCFont,
-              &gcv);
 }

@@ -19,6 +19,7 @@
  * connection until an event arrives or the next re-read is due, so an idle
  * viewer costs no processor time.  Exit status 0 after Quit.
  */
+#include "cairo_canvas.h"
 #include "stdfd.h"
 #include "xframe.h"
 
@@ -33,10 +34,6 @@
 
 static const char *qlabel = "Quit";
 
-/* The buttons of a wheel: 4 up, 5 down. */
-constexpr unsigned WHEEL_UP = Button4, WHEEL_DOWN = Button5;
-constexpr int DRAG_SLOP = 3;    /* pixels a click may move and stay a click */
-
 /* Wall clock, whole seconds (the fraction is ignored). */
 static long clock_seconds(void)
 {
@@ -48,17 +45,17 @@ static long clock_seconds(void)
 /* Sleeps until the X connection has input or the clock reaches the first
  * second at which a re-read is due (more than int_time seconds after
  * time_bef).  The output buffer is flushed first so nothing drawn waits. */
-static void wait_for_work(long time_bef)
+static void wait_for_work(long int_time, long time_bef)
 {
     XFlush(theDisplay);
-    if (bc.int_time < 0)
+    if (int_time < 0)
         return;
 
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     /* seconds left until time_bef + int_time + 1, without overflow */
     long long due_in = static_cast<long long>(time_bef) - tv.tv_sec + 1;
-    long long interval = bc.int_time;
+    long long interval = int_time;
     const long long day = 86400;
     if (interval > day)
         interval = day;             /* wakes now and then; harmless */
@@ -76,123 +73,183 @@ static void wait_for_work(long time_bef)
     poll(&pfd, 1, static_cast<int>(ms));
 }
 
-/* Pointer state between a press of button 1 and its release. */
-static bool pressed = false;
-static bool dragged = false;
-static int press_x = 0, press_y = 0, press_xoff = 0;
+/* What the frame owns: the records, the terminal, the window's canvas,
+ * the keyboard's and the pointer's state, and the switches. */
+struct Frame {
+    DATA d;
+    BC bc;
+    PLOT pl;
+    ReadState rs;
+    Prewhitening pw;
+    TerminalLog log;
+    XCanvas screen;
+    Keyboard kb;
+    Drag drag;
+    Switches sw;
+    Viewer v{d, bc, pl, rs, pw, screen, log};
+};
 
-static void pointer_event(void)
+/* The window drawn again after an exposure or a resize; the view stays. */
+static void expose(Viewer &v)
 {
-    switch (theEvent.type) {
-    case ButtonPress:
-        if (theEvent.xbutton.button == WHEEL_UP || theEvent.xbutton.button == WHEEL_DOWN) {
-            if (zoom_at(theEvent.xbutton.x, theEvent.xbutton.button == WHEEL_UP ? 1 : -1))
-                ReDraw();
-        } else if (theEvent.xbutton.button == Button1) {
-            pressed = true;
-            dragged = false;
-            press_x = theEvent.xbutton.x;
-            press_y = theEvent.xbutton.y;
-            press_xoff = bc.xoff;
-        }
-        break;
-    case MotionNotify: {
-        if (!pressed)
-            break;
-        /* only the latest position of a burst counts */
-        while (XCheckTypedWindowEvent(theDisplay, theMain, MotionNotify, &theEvent))
-            ;
-        int dx = theEvent.xmotion.x - press_x;
-        if (!dragged && (dx > DRAG_SLOP || dx < -DRAG_SLOP))
-            dragged = true;
-        if (dragged && pan_to(press_xoff, dx))
-            ReDraw();
-        break;
-    }
-    case ButtonRelease:
-        if (theEvent.xbutton.button == Button1 && pressed) {
-            pressed = false;
-            if (!dragged)
-                click_at(press_x, press_y);
-        }
-        break;
-    default:
-        break;
-    }
+    Scene s = v.scene();
+    s.cv.clear_main();
+    DDraw(s);
 }
 
-static void dispatch_main_event(int lastevt)
+static void dispatch_main_event(Frame &f, int lastevt)
 {
     switch (theEvent.type) {
     case KeyPress:
     case KeyRelease:
-        if (gkeys())
-            ReDraw();
+        if (gkeys(f.v, f.kb)) {
+            Scene s = f.v.scene();
+            ReDraw(s);
+        }
         break;
     case ButtonPress:
     case ButtonRelease:
     case MotionNotify:
-        pointer_event();
+        pointer_event(f.v, f.drag);
         break;
     case Expose:
-        if (theEvent.xexpose.count == 0) {
-            clear_main();
-            XreDraw();
-        }
+        if (theEvent.xexpose.count == 0)
+            expose(f.v);
         break;
     case ConfigureNotify:
-        place_strips();
-        if (lastevt != Expose) {
-            clear_main();
-            XreDraw();
-        }
+        place_strips(f.screen);
+        if (lastevt != Expose)
+            expose(f.v);
         break;
     default:
         break;
     }
 }
 
+/* The size of -geometry for -png; false (said) for a size of no pixels. */
+static bool png_size(const char *geom, unsigned &w, unsigned &h)
+{
+    w = WIN_WIDTH;
+    h = WIN_HEIGHT;
+    if (geom == nullptr)
+        return true;
+    int x, y;
+    unsigned gw = w, gh = h;
+    int m = XParseGeometry(geom, &x, &y, &gw, &gh);
+    if (m & WidthValue)
+        w = gw;
+    if (m & HeightValue)
+        h = gh;
+    if (w == 0 || h == 0) {
+        std::fprintf(stderr, "flick: bad geometry \"%s\": the width and the height "
+                             "must be at least 1 pixel\n", geom);
+        return false;
+    }
+    return true;
+}
+
+/* -png: the first picture into a file, drawn by Cairo. */
+static int picture_file(Frame &f, const char *geom)
+{
+    unsigned w, h;
+    if (!png_size(geom, w, h))
+        return 1;
+    int mode = RAW;
+    if (f.sw.ModeName != nullptr && (mode = mode_number(f.sw.ModeName)) < 0) {
+        std::fprintf(stderr, "flick: unknown mode \"%s\" (raw, reduced or transformed)\n",
+                     f.sw.ModeName);
+        return 1;
+    }
+    std::unique_ptr<CairoCanvas> image = CairoCanvas::make(w, h);
+    if (image == nullptr) {
+        std::fprintf(stderr, "flick: cannot make a %ux%u picture\n", w, h);
+        return 1;
+    }
+    Viewer v{f.d, f.bc, f.pl, f.rs, f.pw, *image, f.log};
+    v.file = f.sw.File != nullptr ? f.sw.File : " ";
+    v.help = key_rows();
+    return render_png(v, *image, f.sw.PngFile, mode);
+}
+
 /* -keys and -png: no window, no X server. */
-static int without_window(int argc, char **argv)
+static int without_window(Frame &f, int argc, char **argv)
 {
     const char *display_name = nullptr, *geom = nullptr;
     PARAM frame[] = {
         {"-display", "displayname", 1, 0, &display_name},
         {"-geometry", "geom", 1, 0, &geom},
     };
-    prcsargs(argc, argv, frame, 2, flickopt, N_flickopt);
-    if (KeysFlag != nullptr) {
+    prcsargs(argc, argv, frame, 2, f.sw.table, Switches::count);
+    if (f.sw.KeysFlag != nullptr) {
         std::fputs(key_markdown().c_str(), stdout);
         return 0;
     }
-    if (PngFile == nullptr) {
+    if (f.sw.PngFile == nullptr) {
         std::fprintf(stderr, "flick: -png needs a file name\n");
         return 1;
     }
-    unsigned w = WIN_WIDTH, h = WIN_HEIGHT;
-    if (geom != nullptr) {
-        int x, y;
-        unsigned gw = w, gh = h;
-        int m = XParseGeometry(geom, &x, &y, &gw, &gh);
-        if (m & WidthValue)
-            w = gw;
-        if (m & HeightValue)
-            h = gh;
-        if (w == 0 || h == 0) {
-            std::fprintf(stderr, "flick: bad geometry \"%s\": the width and the height "
-                                 "must be at least 1 pixel\n", geom);
-            return 1;
+    return picture_file(f, geom);
+}
+
+static int quit_button(void *viewer)
+{
+    return qaction(*static_cast<Viewer *>(viewer));
+}
+
+/* The window with its Quit button and head strip, and the file loaded;
+ * ends the process when the file cannot be shown. */
+static void open_window(Frame &f, int argc, char **argv)
+{
+    initapp(argc, argv, WIN_X, WIN_Y, WIN_WIDTH, WIN_HEIGHT, f.sw.table, Switches::count);
+    /* -f given as the last argument leaves no name: no file then */
+    f.v.file = f.sw.File != nullptr ? f.sw.File : " ";
+    if (f.sw.ClassicFlag != nullptr)
+        f.bc.repaint = f.bc.axes = f.bc.bands = 0;
+
+    AddNewEvent(theMain, KeyPressMask | KeyReleaseMask | StructureNotifyMask
+                             | ButtonPressMask | ButtonReleaseMask | Button1MotionMask);
+    unsigned qwidth = static_cast<unsigned>(
+        XTextWidth(theFontStruct, qlabel, static_cast<int>(std::strlen(qlabel))) + 4);
+    unsigned qheight = static_cast<unsigned>(font_height() + 4);
+    MakeXButton(1, 1, qwidth, qheight, 1, theFGpix, theBGpix, theMain, qlabel,
+                quit_button, &f.v);
+    status(f.v, f.bc.status);
+
+    std::string fatal;
+    if (!load_file(f.v, fatal)) {
+        std::fprintf(stderr, "%s\n", fatal.c_str());
+        std::exit(1);
+    }
+    times_in_days(f.bc, f.d);   /* before a spectrum rebases the times */
+    if (f.bc.repaint)
+        fit_view(f.bc, f.d, geometry_of(f.screen));
+}
+
+/* Until Quit: a re-read when the interval has passed, then at most one X
+ * event, or a sleep until one comes or the next re-read is due. */
+static void main_loop(Frame &f, long time_bef)
+{
+    int lastevt = 0;
+    while (f.v.AppDone == 0) {
+        long time_now = clock_seconds();
+        if (time_now - time_bef > f.bc.int_time) {
+            reread_and_redraw(f.v);
+            time_bef = time_now;
         }
+        if (XPending(theDisplay) == 0) {
+            wait_for_work(f.bc.int_time, time_bef);
+            continue;
+        }
+        XNextEvent(theDisplay, &theEvent);
+        if (theEvent.xany.window == theMain)
+            dispatch_main_event(f, lastevt);
+        XWIN *xw = nullptr;
+        if (XFindContext(theDisplay, theEvent.xany.window, xwin_context,
+                         reinterpret_cast<XPointer *>(&xw)) == 0
+            && xw != nullptr && xw->event_handler != nullptr)
+            xw->event_handler(xw);
+        lastevt = theEvent.type;
     }
-    int mode = RAW;
-    if (ModeName != nullptr && (mode = mode_number(ModeName)) < 0) {
-        std::fprintf(stderr, "flick: unknown mode \"%s\" (raw, reduced or transformed)\n",
-                     ModeName);
-        return 1;
-    }
-    if (File == nullptr)
-        File = " ";
-    return render_png(PngFile, w, h, mode);
 }
 
 int main(int argc, char **argv)
@@ -203,78 +260,31 @@ int main(int argc, char **argv)
     /* a save beyond the file-size limit then fails with a report instead
      * of ending the viewer */
     std::signal(SIGXFSZ, SIG_IGN);
-
     /* progress lines reach a pipe or a log file as they are written */
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    init_records();
+    Frame f;                    /* the records of the whole run */
+    init_bc(f.bc);
+    f.v.help = key_rows();
+    f.v.make_image = [](unsigned w, unsigned h) -> std::unique_ptr<ImageCanvas> {
+        return CairoCanvas::make(w, h);
+    };
     /* the head strip names the display mode from the start */
-    std::snprintf(d.status, sizeof d.status, "%s", "RAW MODE");
-    bc.repaint = bc.axes = bc.bands = 1;
+    std::snprintf(f.bc.status, sizeof f.bc.status, "%s", "RAW MODE");
+    f.bc.repaint = f.bc.axes = f.bc.bands = 1;
 
     for (int i = 1; i < argc; i++)
         if (std::strcmp(argv[i], "-keys") == 0 || std::strcmp(argv[i], "-png") == 0)
-            return without_window(argc, argv);
+            return without_window(f, argc, argv);
 
-    initapp(argc, argv, WIN_X, WIN_Y, WIN_WIDTH, WIN_HEIGHT, flickopt, N_flickopt);
-    /* -f given as the last argument leaves no name: no file then */
-    if (File == nullptr)
-        File = " ";
-    if (ClassicFlag != nullptr)
-        bc.repaint = bc.axes = bc.bands = 0;
-
-    AddNewEvent(theMain, KeyPressMask | KeyReleaseMask | StructureNotifyMask
-                             | ButtonPressMask | ButtonReleaseMask | Button1MotionMask);
-
-    unsigned qwidth = static_cast<unsigned>(
-        XTextWidth(theFontStruct, qlabel, static_cast<int>(std::strlen(qlabel))) + 4);
-    unsigned qheight = static_cast<unsigned>(
-        theFontStruct->max_bounds.ascent + theFontStruct->max_bounds.descent + 4);
-    MakeXButton(1, 1, qwidth, qheight, 1, theFGpix, theBGpix, theMain, qlabel,
-                qaction, nullptr);
-
-    status(d.status);
-
+    open_window(f, argc, argv);
     long time_bef = clock_seconds();
-    Loaddata(File);
-    times_in_days();            /* before a spectrum rebases the times */
-    if (bc.repaint)
-        fit_view();
-
     /* Without a window manager the main window's first exposure is the
      * event the head strip just took; draw the picture it would have. */
     if (theEvent.type == Expose && theEvent.xexpose.window == theMain
-        && theEvent.xexpose.count == 0) {
-        clear_main();
-        XreDraw();
-    }
-
-    int lastevt = 0;
-    while (AppDone == 0) {
-        long time_now = clock_seconds();
-        if (time_now - time_bef > bc.int_time) {
-            reread_and_redraw();
-            time_bef = time_now;
-        }
-
-        if (XPending(theDisplay) == 0) {
-            wait_for_work(time_bef);
-            continue;
-        }
-        XNextEvent(theDisplay, &theEvent);
-
-        if (theEvent.xany.window == theMain)
-            dispatch_main_event(lastevt);
-
-        XWIN *xw = nullptr;
-        if (XFindContext(theDisplay, theEvent.xany.window, xwin_context,
-                         reinterpret_cast<XPointer *>(&xw)) == 0
-            && xw != nullptr && xw->event_handler != nullptr)
-            xw->event_handler(xw);
-
-        lastevt = theEvent.type;
-    }
-
+        && theEvent.xexpose.count == 0)
+        expose(f.v);
+    main_loop(f, time_bef);
     XCloseDisplay(theDisplay);
     std::exit(0);
 }

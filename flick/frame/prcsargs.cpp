@@ -14,7 +14,7 @@
  * last argument examined was not recognised the usage is written, and if
  * the first argument is "-help" the process then ends with status 0.
  */
-#include "flick.h"
+#include "switches.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,83 +1,71 @@
 /*
- * xdraw.cpp - the X side of the screen primitives used by the drawing code.
+ * xcanvas.cpp - the canvas of the X window (xframe.h: XCanvas).
  *
- * draw_run(p, npoints)   npoints window points on the main window: in the
- *                        classic picture with the exclusive-or context,
- *                        one-pixel points when bc.cnct is 0, one polyline
- *                        otherwise; in the painted picture (bc.repaint)
- *                        plainly, points as POINT_SIZE squares
- * draw_segment(p)        the 2-point polyline p (the cursor)
+ * draw_run(p, n, style)  n window points on the main window: exclusive-or
+ *                        one-pixel points or one polyline (the classic
+ *                        picture), or plainly, points as squares of
+ *                        style.size pixels (the painted picture)
+ * draw_segment(p)        the 2-point polyline p (the cursor), exclusive-or
  * clear_main()           clears the main window to its background
  * main_geometry(w, h)    current width and height of the main window in
- *                        pixels; returns 0 when the server cannot say
+ *                        pixels; false when the server cannot say
  * draw_text, text_width, text_height, fill_rect, draw_line
  *                        plain drawing in the current colour, in the font
- *
- * While a picture is being written (pngscreen::active) every primitive
- * draws there instead.
+ * write_bottom, write_top   one line of text in the foot or head strip
+ * change_color(name)     makes an X colour name the drawing colour
  */
 #include "xframe.h"
 
-#include "cairo_canvas.h"
-
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int POINT_SIZE = 2;   /* pixels across a painted point */
+/* The points as the X protocol takes them. */
+std::vector<XPoint> x_points(const Point *p, int npoints)
+{
+    std::vector<XPoint> q(static_cast<std::size_t>(npoints > 0 ? npoints : 0));
+    for (int i = 0; i < npoints; i++)
+        q[i] = XPoint{p[i].x, p[i].y};
+    return q;
+}
 
 } // namespace
 
-void draw_run(const XPoint *p, int npoints)
+void XCanvas::draw_run(const Point *p, int npoints, const RunStyle &style)
 {
-    if (pngscreen::active()) {
-        pngscreen::draw_run(p, npoints, bc.cnct != 0, bc.repaint ? POINT_SIZE : 1);
+    std::vector<XPoint> q = x_points(p, npoints);
+    GC gc = style.exclusive ? theGCi : theGC;
+    if (style.lines) {
+        XDrawLines(theDisplay, theMain, gc, q.data(), npoints, CoordModeOrigin);
         return;
     }
-    /* Xlib takes a non-const pointer but does not write through it. */
-    XPoint *q = const_cast<XPoint *>(p);
-    if (bc.repaint) {
-        if (bc.cnct != 0) {
-            XDrawLines(theDisplay, theMain, theGC, q, npoints, CoordModeOrigin);
-            return;
-        }
-        std::vector<XRectangle> r(static_cast<std::size_t>(npoints > 0 ? npoints : 0));
-        for (int i = 0; i < npoints; i++)
-            r[i] = XRectangle{p[i].x, p[i].y, POINT_SIZE, POINT_SIZE};
-        XFillRectangles(theDisplay, theMain, theGC, r.data(), npoints);
+    if (style.size <= 1) {
+        XDrawPoints(theDisplay, theMain, gc, q.data(), npoints, CoordModeOrigin);
         return;
     }
-    if (bc.cnct == 0)
-        XDrawPoints(theDisplay, theMain, theGCi, q, npoints, CoordModeOrigin);
-    else
-        XDrawLines(theDisplay, theMain, theGCi, q, npoints, CoordModeOrigin);
+    const unsigned short size = static_cast<unsigned short>(style.size);
+    std::vector<XRectangle> r(q.size());
+    for (int i = 0; i < npoints; i++)
+        r[i] = XRectangle{p[i].x, p[i].y, size, size};
+    XFillRectangles(theDisplay, theMain, gc, r.data(), npoints);
 }
 
-void draw_segment(const XPoint *p)
+void XCanvas::draw_segment(const Point *p)
 {
-    if (pngscreen::active()) {
-        pngscreen::draw_segment(p);
-        return;
-    }
-    XDrawLines(theDisplay, theMain, theGCi, const_cast<XPoint *>(p), 2,
-               CoordModeOrigin);
+    std::vector<XPoint> q = x_points(p, 2);
+    XDrawLines(theDisplay, theMain, theGCi, q.data(), 2, CoordModeOrigin);
 }
 
-void clear_main(void)
+void XCanvas::clear_main()
 {
-    if (pngscreen::active()) {
-        pngscreen::clear_main();
-        return;
-    }
     XClearWindow(theDisplay, theMain);
 }
 
-int main_geometry(unsigned *width, unsigned *height)
+bool XCanvas::main_geometry(unsigned *width, unsigned *height)
 {
-    if (pngscreen::active())
-        return pngscreen::main_geometry(width, height);
     Window root;
     int x, y;
     unsigned bw, depth;
@@ -85,12 +73,8 @@ int main_geometry(unsigned *width, unsigned *height)
                         &depth) != 0;
 }
 
-void draw_text(int x, int y, const char *string)
+void XCanvas::draw_text(int x, int y, const char *string)
 {
-    if (pngscreen::active()) {
-        pngscreen::draw_text(x, y, string);
-        return;
-    }
     /* the core font is Latin-1: the few other characters of the texts
      * (the help's ellipsis, dash and times) in plain letters */
     std::string s;
@@ -116,36 +100,81 @@ void draw_text(int x, int y, const char *string)
     XDrawString(theDisplay, theMain, theGC, x, y, s.c_str(), static_cast<int>(s.size()));
 }
 
-int text_width(const char *string)
+int XCanvas::text_width(const char *string)
 {
-    if (pngscreen::active() || theFontStruct == nullptr)
-        return pngscreen::text_width(string);
     return XTextWidth(theFontStruct, string, static_cast<int>(std::strlen(string)));
 }
 
-int text_height(void)
+int XCanvas::text_height()
 {
-    if (pngscreen::active() || theFontStruct == nullptr)
-        return pngscreen::text_height();
     return theFontStruct->max_bounds.ascent + theFontStruct->max_bounds.descent;
 }
 
-void fill_rect(int x, int y, int width, int height)
+void XCanvas::fill_rect(int x, int y, int width, int height)
 {
-    if (pngscreen::active()) {
-        pngscreen::fill_rect(x, y, width, height);
-        return;
-    }
     if (width > 0 && height > 0)
         XFillRectangle(theDisplay, theMain, theGC, x, y, static_cast<unsigned>(width),
                        static_cast<unsigned>(height));
 }
 
-void draw_line(int x0, int y0, int x1, int y1)
+void XCanvas::draw_line(int x0, int y0, int x1, int y1)
 {
-    if (pngscreen::active()) {
-        pngscreen::draw_line(x0, y0, x1, y1);
-        return;
-    }
     XDrawLine(theDisplay, theMain, theGC, x0, y0, x1, y1);
+}
+
+/* Replaces a strip's window by a fresh one showing `string`.  The strip
+ * takes the next event off the queue (usually the release of the key that
+ * caused the message) without handling it. */
+static void write_strip(std::unique_ptr<XWIN> &strip, bool foot, const char *string)
+{
+    if (strip != nullptr)
+        XDestroyWindow(theDisplay, strip->xid);
+    else
+        strip = std::make_unique<XWIN>();
+    read_main_attributes();
+
+    int h = font_height() + 4;
+    int sx = foot ? 0 : 40;
+    int sy = foot ? MainXWA.height - h : 0;
+    XWIN *s = strip.get();
+    s->parent = theMain;
+    s->xid = XCreateSimpleWindow(theDisplay, theMain, sx, sy, MainXWA.width, h,
+                                 1, theFGpix, theBGpix);
+    XMapWindow(theDisplay, s->xid);
+
+    XNextEvent(theDisplay, &theEvent);
+
+    /* one line: a line feed or other control character ends the text */
+    int len = 0;
+    while (string[len] != '\0' && static_cast<unsigned char>(string[len]) >= 0x20)
+        len++;
+    XDrawString(theDisplay, s->xid, theGC, theFontStruct->max_bounds.width / 2,
+                font_height(), string, len);
+    XFlush(theDisplay);
+}
+
+void XCanvas::write_bottom(const char *string)
+{
+    write_strip(bottom_strip, true, string);
+}
+
+void XCanvas::write_top(const char *string)
+{
+    write_strip(top_strip, false, string);
+}
+
+void XCanvas::change_color(const char *new_color)
+{
+    if (!alloc_named(new_color, &theFGpix))
+        theFGpix = WhitePixel(theDisplay, DefaultScreen(theDisplay));
+
+    XGCValues gcv{};
+    gcv.foreground = theFGpix;
+    gcv.background = theBGpix;
+    gcv.font = theFontStruct->fid;
+    XChangeGC(theDisplay, theGC, GCForeground | GCBackground | GCFont, &gcv);
+    gcv.function = GXxor;
+    gcv.foreground = theBGpix ^ theFGpix;
+    XChangeGC(theDisplay, theGCi, GCFunction | GCForeground | GCBackground | GCFont,
+              &gcv);
 }

@@ -1,33 +1,34 @@
 /*
  * mapping.cpp - from samples to window points.
  *
- * GetBC   takes the window size and derives the view fields from it.
  * ReMap   maps the samples in view of every shown curve into runs of
- *         points in d.n (one run of the same length per shown curve).
+ *         points in pl.n (one run of the same length per shown curve).
  * Cursor_Map maps the cursor sample of the selected curve to a vertical
- *         segment, 1 to 10 pixels above the point, in d.ncursor.
- * curves  the number of curves to map and draw: d.nc, but no more than the
- *         per-curve tables hold (a re-read may report fewer or more).
+ *         segment, 1 to 10 pixels above the point, in pl.ncursor.
+ * curve_at  the shown curve nearest to a row in a column of the view.
  *
  * The samples go into the plot area, bc.ww by bc.wh pixels from the corner
  * (bc.px, bc.py); in the classic picture that is the whole window.  With
  * bands (bc.repaint and bc.bands) each shown curve has a band of its own
- * and its fitted range fills it (plot.cpp); otherwise:
+ * and its fitted range fills it (view: area.cpp); otherwise:
  *
  * Window coordinates in pixels, origin top-left, y downwards.  A value v
  * of curve i rises m pixels from row bc.wh (one row below the window),
  * where m = (trunc(v / scale * ymag) + yroll) taken as an unsigned 32-bit
  * number, modulo wh: a trace that climbs past the top comes back in at the
  * bottom, like an oscilloscope.  Coordinates are stored in 16 bits.
+ * A deleted sample, or one that cannot be placed, sits on the top row; the
+ * points of a spectrum carry no deletion marks.
  */
-#include "flick.h"
+#include "picture.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
-/* An XPoint coordinate: the low 16 bits of the computed number. */
+/* A Point coordinate: the low 16 bits of the computed number. */
 short coord(std::uint32_t v)
 {
     return static_cast<short>(static_cast<std::uint16_t>(v));
@@ -36,7 +37,7 @@ short coord(std::uint32_t v)
 /* Height m of value v of curve i above row bc.wh, in 0..wh-1.  Returns
  * false when the scaled value is not finite (nan or inf in the file, or an
  * overflow of v / scale * ymag): such a value is drawn on the top row. */
-bool height(int i, double v, std::uint32_t &m)
+bool height(const BC &bc, int i, double v, std::uint32_t &m)
 {
     double s = bc.scale[i];
     if (s == 0.0 || !std::isfinite(s))
@@ -54,45 +55,49 @@ bool height(int i, double v, std::uint32_t &m)
 }
 
 /* Column of the j-th sample of the view. */
-std::uint32_t column(std::uint32_t j)
+std::uint32_t column(const BC &bc, std::uint32_t j)
 {
     std::uint32_t len = bc.xleng > 0 ? static_cast<std::uint32_t>(bc.xleng) : 1u;
     return static_cast<std::uint32_t>(bc.px) + (j * bc.ww) / len;
 }
 
+/* Run of the shown curve i: the window points of its samples in view. */
+void map_curve(const Scene &s, int i, Point *run, int mxl, bool bands)
+{
+    const DATA &d = s.d;
+    const BC &bc = s.bc;
+    for (int j = 0; j < mxl; j++) {
+        int k = bc.xoff + j;
+        const bool present = point_present(d, bc.kindofdisplay, i, k);
+        std::uint32_t m;
+        std::uint32_t y = static_cast<std::uint32_t>(bc.py);
+        if (bands) {
+            y = static_cast<std::uint32_t>(present ? band_row(bc, i, d.r[i][k])
+                                                   : bc.plot_bands[i].top);
+        } else if (present && height(bc, i, d.r[i][k], m)) {
+            y = bc.py + bc.wh - m;
+        }
+        run[j].x = coord(column(bc, static_cast<std::uint32_t>(j)));
+        run[j].y = coord(y);
+    }
+}
+
 } // namespace
 
-int curves(void)
+void init_plot(PLOT &pl)
 {
-    int n = d.nc;
-    if (n > static_cast<int>(d.act.size()))
-        n = static_cast<int>(d.act.size());
-    return n;
+    pl = PLOT{};
+    pl.n.assign(MAXPLOT, Point{});
+    pl.o.assign(MAXPLOT, Point{});
 }
 
-/* Window size into bc.wh, bc.ww; view length, scroll and page steps from
- * it; the view back to the first sample.  Nothing changes when the size
- * cannot be had. */
-void GetBC(void)
+/* pl.n, pl.nm and bc.a for the current view.  Run s (the s-th shown
+ * curve) holds samples xoff .. xoff+mxl-1 at pl.n[s*mxl ..]. */
+void ReMap(Scene &sc)
 {
-    unsigned width = 0, height = 0;
-    if (!main_geometry(&width, &height))
-        return;
-
-    bc.xmax = d.nr;
-    bc.xoff = 0;
-    plot_area(width, height);   /* bc.ww, bc.wh: the plot area */
-    bc.dyroll = static_cast<int>(bc.wh / 20);
-    double len = static_cast<double>(bc.ww) / bc.xmag / 5.0;
-    bc.xleng = std::isfinite(len) && len < 2147483647.0 ? static_cast<int>(len) : 0;
-    bc.dx = bc.xleng / 10;
-}
-
-/* d.n, d.nm and bc.a for the current view.  Run s (the s-th shown curve)
- * holds samples xoff .. xoff+mxl-1 at d.n[s*mxl ..]; a deleted sample, or
- * one that cannot be placed, sits on the top row. */
-void ReMap(void)
-{
+    const DATA &d = sc.d;
+    BC &bc = sc.bc;
+    PLOT &pl = sc.pl;
     bc.xmax = d.nr;
     if (bc.xleng < 4)
         bc.xleng = 4;
@@ -102,61 +107,79 @@ void ReMap(void)
     if (left < 0)
         mxl = 0;
 
-    int nc = curves();
+    int nc = curves(bc, d);
     bc.a = 0;
     for (int i = 0; i < nc; i++)
-        bc.a += d.act[i] == SHOWN;
-    d.nm = mxl * bc.a;
+        bc.a += bc.act[i] == SHOWN;
+    pl.nm = mxl * bc.a;
 
-    /* The point buffers grow with the view; d.o follows so that the
+    /* The point buffers grow with the view; pl.o follows so that the
      * drawing can keep every run. */
-    if (d.nm > static_cast<int>(d.n.size()))
-        d.n.resize(d.nm);
-    if (d.nm > static_cast<int>(d.o.size()))
-        d.o.resize(d.nm);
+    if (pl.nm > static_cast<int>(pl.n.size()))
+        pl.n.resize(pl.nm);
+    if (pl.nm > static_cast<int>(pl.o.size()))
+        pl.o.resize(pl.nm);
 
     bool bands = bc.repaint && bc.bands;
     if (bands)
-        fit_bands(mxl);
+        fit_bands(bc, d, mxl);
 
     int s = 0;
     for (int i = 0; i < nc; i++) {
-        if (d.act[i] != SHOWN)
+        if (bc.act[i] != SHOWN)
             continue;
-        XPoint *run = d.n.data() + static_cast<std::size_t>(s) * mxl;
-        for (int j = 0; j < mxl; j++) {
-            int k = bc.xoff + j;
-            std::uint32_t m;
-            std::uint32_t y = static_cast<std::uint32_t>(bc.py);
-            if (bands) {
-                y = static_cast<std::uint32_t>(d.del[i][k] == PRESENT ? band_row(i, d.r[i][k])
-                                                               : plot_bands[i].top);
-            } else if (d.del[i][k] == PRESENT && height(i, d.r[i][k], m)) {
-                y = bc.py + bc.wh - m;
-            }
-            run[j].x = coord(column(static_cast<std::uint32_t>(j)));
-            run[j].y = coord(y);
-        }
+        map_curve(sc, i, pl.n.data() + static_cast<std::size_t>(s) * mxl, mxl, bands);
         s++;
     }
 }
 
-/* d.ncursor for the cursor sample of the selected curve; nothing while no
- * curve is selected.  The deletion mark is not consulted. */
-void Cursor_Map(void)
+/* pl.ncursor for the cursor sample of the selected curve; nothing while
+ * no curve is selected.  The deletion mark is not consulted. */
+void Cursor_Map(Scene &sc)
 {
+    const DATA &d = sc.d;
+    const BC &bc = sc.bc;
+    PLOT &pl = sc.pl;
     if (bc.select < 0)
         return;
     if (bc.select >= static_cast<int>(d.r.size()) || bc.cursor < 0 ||
         bc.cursor >= static_cast<int>(d.r[bc.select].size()))
         return;             /* no such sample */
 
-    std::uint32_t x = column(static_cast<std::uint32_t>(bc.cursor - bc.xoff));
+    std::uint32_t x = column(bc, static_cast<std::uint32_t>(bc.cursor - bc.xoff));
     std::uint32_t m;
-    if (!height(bc.select, d.r[bc.select][bc.cursor], m))
+    if (!height(bc, bc.select, d.r[bc.select][bc.cursor], m))
         m = bc.wh;          /* same place as for a point on the top row */
 
-    d.ncursor[0].x = d.ncursor[1].x = coord(x);
-    d.ncursor[0].y = coord(bc.py + bc.wh - m - 1);
-    d.ncursor[1].y = coord(bc.py + bc.wh - m - 10);
+    pl.ncursor[0].x = pl.ncursor[1].x = coord(x);
+    pl.ncursor[0].y = coord(bc.py + bc.wh - m - 1);
+    pl.ncursor[1].y = coord(bc.py + bc.wh - m - 10);
+}
+
+int curve_at(const Scene &sc, int k, int y)
+{
+    const DATA &d = sc.d;
+    const BC &bc = sc.bc;
+    int best = -1;
+    long best_dist = 0;
+    int s = 0;
+    int mxl = bc.a > 0 ? sc.pl.nm / bc.a : 0;
+    for (int i = 0; i < d.nc && i < static_cast<int>(bc.act.size()); i++) {
+        if (bc.act[i] != SHOWN)
+            continue;
+        long dist;
+        if (bc.repaint && bc.bands && i < static_cast<int>(bc.plot_bands.size())) {
+            const Band &b = bc.plot_bands[i];
+            dist = y < b.top ? b.top - y : y >= b.top + b.height ? y - (b.top + b.height - 1) : 0;
+        } else {
+            std::size_t at = static_cast<std::size_t>(s) * mxl + (k - bc.xoff);
+            dist = at < sc.pl.n.size() ? std::labs(static_cast<long>(sc.pl.n[at].y) - y) : 0;
+        }
+        if (best < 0 || dist < best_dist) {
+            best = i;
+            best_dist = dist;
+        }
+        s++;
+    }
+    return best;
 }

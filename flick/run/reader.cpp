@@ -21,11 +21,8 @@
  * curve instead (fitsread.cpp); its NaN values and flagged rows start
  * deleted.
  *
- * Loaddata(ile)  reads file ile into d and bc and sets the view defaults;
- *             ends the process (status 1) when the file is unusable: not
- *             there, not a regular file, empty, or without any sample.
+ * The first load itself is in load.cpp, the re-read in reread.cpp.
  */
-#include "flick.h"
 #include "reader.h"
 #include "textio/textio.h"
 
@@ -36,20 +33,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <new>
-
-ReadState read_state;
 
 namespace {
-
-[[noreturn]] void refuse(const char *text)
-{
-    std::fprintf(stderr, "%s\n", text);
-    std::exit(1);
-}
 
 /* FNV-1a, 64 bits: enough to tell a rewritten stretch of text apart. */
 std::uint64_t fnv1a(std::string_view bytes)
@@ -78,15 +64,6 @@ std::string read_span(int fd, off_t off, std::size_t len)
     buf.resize(got);
     return buf;
 }
-
-struct FdCloser {
-    int fd;
-    ~FdCloser()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 } // namespace
 
@@ -217,40 +194,40 @@ int open_data(const char *path, std::string &why, int *err)
     return fd;
 }
 
-void remember_read(int fd, off_t consumed, int fields)
+void remember_read(ReadState &rs, int fd, off_t consumed, int fields)
 {
     struct stat st;
     if (fstat(fd, &st) != 0) {
-        read_state.valid = false;
+        rs.valid = false;
         return;
     }
     const std::size_t span = std::min<std::size_t>(HASH_SPAN, static_cast<std::size_t>(consumed));
-    read_state.valid = true;
-    read_state.fits = false;
-    read_state.dev = st.st_dev;
-    read_state.ino = st.st_ino;
-    read_state.consumed = consumed;
-    read_state.fields = fields;
-    read_state.head_hash = fnv1a(read_span(fd, 0, span));
-    read_state.tail_hash = fnv1a(read_span(fd, consumed - static_cast<off_t>(span), span));
+    rs.valid = true;
+    rs.fits = false;
+    rs.dev = st.st_dev;
+    rs.ino = st.st_ino;
+    rs.consumed = consumed;
+    rs.fields = fields;
+    rs.head_hash = fnv1a(read_span(fd, 0, span));
+    rs.tail_hash = fnv1a(read_span(fd, consumed - static_cast<off_t>(span), span));
 }
 
-bool unchanged_before(int fd)
+bool unchanged_before(const ReadState &rs, int fd)
 {
     struct stat st;
-    if (!read_state.valid || read_state.consumed == 0 || fstat(fd, &st) != 0)
+    if (!rs.valid || rs.consumed == 0 || fstat(fd, &st) != 0)
         return false;
-    if (st.st_dev != read_state.dev || st.st_ino != read_state.ino
-        || st.st_size < read_state.consumed)
+    if (st.st_dev != rs.dev || st.st_ino != rs.ino
+        || st.st_size < rs.consumed)
         return false;
     const std::size_t span =
-        std::min<std::size_t>(HASH_SPAN, static_cast<std::size_t>(read_state.consumed));
-    return fnv1a(read_span(fd, 0, span)) == read_state.head_hash
-        && fnv1a(read_span(fd, read_state.consumed - static_cast<off_t>(span), span))
-               == read_state.tail_hash;
+        std::min<std::size_t>(HASH_SPAN, static_cast<std::size_t>(rs.consumed));
+    return fnv1a(read_span(fd, 0, span)) == rs.head_hash
+        && fnv1a(read_span(fd, rs.consumed - static_cast<off_t>(span), span))
+               == rs.tail_hash;
 }
 
-void make_room(int nr)
+void make_room(DATA &d, int nr)
 {
     const std::size_t need = static_cast<std::size_t>(nr);
     if (need <= d.t.size())
@@ -269,135 +246,8 @@ void make_room(int nr)
     }
 }
 
-void Loaddata(const char *ile)
+FdCloser::~FdCloser()
 {
-    std::string why;
-    int err = 0;
-    FdCloser file{open_data(ile, why, &err)};
-    if (file.fd < 0) {
-        if (err == ENOENT)
-            refuse(" Cannot find file");
-        std::fprintf(stderr, "Cannot read %s: %s\n", ile, why.c_str());
-        std::exit(1);
-    }
-    TextTable tab;
-    tab.reserve = MAXPTS;       /* at least; more when the lines say so */
-    const bool fits = is_fits(file.fd);
-    try {
-        if (fits && !read_fits(ile, 0, tab, why)) {
-            std::fprintf(stderr, "Cannot read the FITS table of %s: %s\n", ile, why.c_str());
-            std::exit(1);
-        }
-        if (!fits && !read_text(file.fd, 0, tab, MAXCRV + 1, why)) {
-            std::fprintf(stderr, "Cannot read %s: %s\n", ile, why.c_str());
-            std::exit(1);
-        }
-    } catch (const std::bad_alloc &) {
-        refuse("Cannot allocate memory");
-    }
-    if (!fits && tab.consumed == 0 && tab.tail_fields == 0 && tab.expect_bytes == 0)
-        refuse("The data file is empty");
-    int nc = (tab.fields > 0 ? tab.fields : tab.tail_fields) - 1;
-    if (nc < 0) {
-        std::fprintf(stderr, "The data file holds no sample (%ld line%s without one)\n",
-                     tab.skipped, tab.skipped == 1 ? "" : "s");
-        std::exit(1);
-    }
-    if (nc > MAXCRV) {
-        char text[MSGLEN];
-        std::snprintf(text, sizeof text,
-                      "The data file has %d curves; at most %d can be shown", nc, MAXCRV);
-        refuse(text);
-    }
-    if (tab.t.size() > 2147483646u)
-        refuse("The data file has too many lines");
-    const int nr = static_cast<int>(tab.t.size());
-
-    if (fits) {
-        long bad = 0;
-        for (const auto &b : tab.bad)
-            for (unsigned char x : b)
-                bad += x;
-        std::printf("FITS table of %d rows; curves:", nr);
-        for (const auto &name : tab.names)
-            std::printf(" %s", name.c_str());
-        std::printf("; %ld values start deleted (NaN or QUALITY)\n\n", bad);
-    } else if (tab.fields > 0) {
-        std::printf("%s\n\n", tab.first_line.c_str());
-    }
-    if (tab.skipped > 0)
-        std::printf("Skipped %ld line%s without a sample (headers, comments, blank lines)\n",
-                    tab.skipped, tab.skipped == 1 ? "" : "s");
-
-    d.nc = nc;
-    d.nr = nr;
-    d.reducing = 0;
-    try {
-        /* the parsed columns become the counts; every other version of the
-         * curves starts as a copy of them */
-        const std::size_t cap = static_cast<std::size_t>(nr > MAXPTS ? nr : MAXPTS);
-        d.t = std::move(tab.t);
-        d.t.resize(cap, 0.0);
-        d.freq.assign(cap, 0.0);
-        d.r_raw.assign(nc, {});
-        d.r.assign(nc, {});
-        d.r_red.assign(nc, {});
-        d.r_ft.assign(nc, {});
-        d.del.assign(nc, {});
-        d.name.assign(nc, std::string());
-        for (int k = 0; k < nc; k++) {
-            if (k < static_cast<int>(tab.v.size()))
-                d.r_raw[k] = std::move(tab.v[k]);
-            d.r_raw[k].resize(cap, 0.0);
-            d.r[k] = d.r_raw[k];
-            d.r_red[k] = d.r_raw[k];
-            d.r_ft[k] = d.r_raw[k];
-            d.del[k].assign(cap, PRESENT);
-            if (k < static_cast<int>(tab.bad.size()))
-                for (int j = 0; j < nr; j++)
-                    if (tab.bad[k][j])
-                        d.del[k][j] = DELETED;
-            if (k < static_cast<int>(tab.names.size()))
-                d.name[k] = tab.names[k];
-        }
-        d.divide.assign(nc, std::vector<int>(nc, EXCLUDED));
-        d.transform.assign(nc, NO_SPECTRUM);
-        d.act.assign(nc, SHOWN);
-        d.act_old.assign(nc, SHOWN);
-        bc.scale.assign(nc, 0.0);
-        bc.yroll.assign(nc, 0);
-        bc.ymag.assign(nc, 1.0);
-        d.n.assign(MAXPLOT, XPoint{0, 0});
-        d.o.assign(MAXPLOT, XPoint{0, 0});
-    } catch (const std::bad_alloc &) {
-        refuse("Cannot allocate memory for the curves");
-    }
-    d.ncursor[0] = d.ncursor[1] = XPoint{0, 0};
-    d.nocursor[0] = d.nocursor[1] = XPoint{0, 0};
-
-    /* scale = (first value + 2 * sum of the samples) / (100 * samples):
-     * a constant level c is drawn about 50 * ymag pixels high. */
-    for (int k = 0; k < nc; k++) {
-        const std::vector<double> &v = d.r_raw[k];
-        /* values that are not finite (NaN fluxes of a FITS table) are
-         * left out, or the whole curve would have no level */
-        int n = nr;
-        for (int j = 0; j < nr; j++)
-            n -= !std::isfinite(v[j]);
-        double s = std::isfinite(v[0]) ? v[0] : 0.0;
-        for (int pass = 0; pass < 2; pass++)    /* in this order, as always */
-            for (int j = 0; j < nr; j++)
-                if (std::isfinite(v[j]))
-                    s += v[j];
-        bc.scale[k] = s / (n * 100.0);
-    }
-
-    remember_read(file.fd, static_cast<off_t>(tab.consumed), tab.fields);
-    read_state.fits = fits;
-    read_state.failing_since = 0;
-
-    init_view();
-
-    /* Every curve starts at twice its natural height. */
-    ymag(-1, 1);
+    if (fd >= 0)
+        close(fd);
 }

@@ -1,8 +1,8 @@
 /*
  * reader.h - the one read path of the light-curve file: the first load
- * (Loaddata, reader.cpp) and the live re-read (ReLoaddata, reread.cpp)
+ * (Loaddata, load.cpp) and the live re-read (ReLoaddata, reread.cpp)
  * share the parser, the file access and the sizing of the curve arrays
- * declared here.  Nothing here needs X.
+ * declared here.  Included by run.h.
  *
  * parse_text(image, tab, max_curves) is the parser of a whole file image
  * held in memory; with Loaddata(path) and ReLoaddata(path) it is the entry
@@ -12,6 +12,8 @@
 #ifndef FLICK_READER_H
 #define FLICK_READER_H
 
+#include "run.h"
+
 #include <sys/types.h>
 
 #include <cstddef>
@@ -20,6 +22,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct Prewhitening;
 
 /* What the complete lines of a text image hold. */
 struct TextTable {
@@ -62,6 +66,12 @@ struct TextTable {
  */
 void parse_text(std::string_view image, TextTable &tab, int max_curves);
 
+/* tok(p, n): start of field n (from 1) of line p, or the line feed or
+ * terminator that ends the line when it has fewer fields.
+ * ntok(p): number of fields of line p. */
+char *tok(char *p, int n);
+int ntok(char *p);
+
 /* The text of fd from offset `from` to its end parsed into tab, in pieces
  * of a fixed size; false (errno text in why) on a read error. */
 bool read_text(int fd, off_t from, TextTable &tab, int max_curves, std::string &why);
@@ -85,25 +95,62 @@ struct ReadState {
     int fields = 0;                 /* fields of the first sample line */
     bool fits = false;              /* a FITS table: consumed counts rows */
     std::time_t failing_since = 0;  /* first failed re-read, 0 when none */
+    int cnttimes = 0;               /* re-reads so far, for the progress line */
 };
 
-extern ReadState read_state;
+/* Closes a file descriptor at the end of its scope. */
+struct FdCloser {
+    int fd;
+    ~FdCloser();
+};
 
 /* The data file opened for reading: a file descriptor, or -1 with the
  * reason in why ("not a regular file" for a device, FIFO or folder) and
  * the errno of a failed open in *err when err is given. */
 int open_data(const char *path, std::string &why, int *err = nullptr);
 
-/* Notes in read_state what was read of fd: its first `consumed` bytes,
- * complete lines whose first sample line has `fields` fields. */
-void remember_read(int fd, off_t consumed, int fields);
+/* Notes in rs what was read of fd: its first `consumed` bytes, complete
+ * lines whose first sample line has `fields` fields. */
+void remember_read(ReadState &rs, int fd, off_t consumed, int fields);
 
-/* true when fd still begins with what read_state remembers: same file,
- * not shorter, and the same first and last bytes of what was read. */
-bool unchanged_before(int fd);
+/* true when fd still begins with what rs remembers: same file, not
+ * shorter, and the same first and last bytes of what was read. */
+bool unchanged_before(const ReadState &rs, int fd);
 
 /* Room for nr samples in every curve array of d (nc curves at the first
  * load, the curves of the first load afterwards); new samples present. */
-void make_room(int nr);
+void make_room(DATA &d, int nr);
+
+/*
+ * Loaddata(d, rs, ile, log, fatal)
+ *   given:    ile, the data file; d and rs as at start
+ *   returns:  true with d filled from the file (every curve shown in all
+ *             three versions as the counts, each sample present but those
+ *             a FITS table flags) and rs noting what was read; false with
+ *             the reason in `fatal` when the file is unusable: not there,
+ *             not a regular file, empty, without any sample, or with too
+ *             many curves.  The first sample line (or the FITS table's
+ *             columns) and the number of lines skipped go to log.say.
+ */
+bool Loaddata(DATA &d, ReadState &rs, const char *ile, Log &log, std::string &fatal);
+
+/* What a re-read changed. */
+struct Change {
+    bool read = false;              /* the file was read again */
+    int old_nr = 0;                 /* samples before the re-read */
+    int from = 0;                   /* first sample whose counts are new or
+                                       changed; d.nr when none is */
+    std::string failure;            /* the file cannot be read: why, and
+                                       since when; "" when it could */
+};
+
+/*
+ * ReLoaddata(d, rs, pw, ile, mode, log)
+ *   The live re-read of ile (reread.cpp): new samples added, derived
+ *   versions made again, d.r refilled from version `mode`, the
+ *   prewhitening of pw refitted.  Returns what changed.
+ */
+Change ReLoaddata(DATA &d, ReadState &rs, Prewhitening &pw, const char *ile, int mode,
+                  Log &log);
 
 #endif

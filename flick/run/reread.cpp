@@ -1,9 +1,12 @@
 /*
  * reread.cpp - the live re-read of a file that is still being written.
  *
- * ReLoaddata(ile)
- *   given:    ile, the data file name (as for the first load)
- *   returns:  nothing
+ * ReLoaddata(d, rs, pw, ile, mode, log)
+ *   given:    ile, the data file name (as for the first load); mode, the
+ *             version of the curves shown
+ *   returns:  what changed: the number of samples before, the first
+ *             sample whose counts are new, or the reason the file could
+ *             not be read
  *   Reads the file again, parsed exactly as at the first load (reader.h),
  *   complete lines only.  When the file only grew since the last read --
  *   the same file, not shorter, with the same first and last bytes of what
@@ -11,69 +14,66 @@
  *   otherwise the whole file is read again.  Either way the user's work
  *   stays: deletion marks are kept for every sample that still exists, the
  *   reduced values are made again from the counts with the divisions and
- *   the sky choice the user made, spectra are recomputed, and d.r is
- *   refilled from the version of the current display mode.  The cursor and
- *   the mark are kept within the samples.  The view and the vertical scales
- *   are left alone.
+ *   the sky choice the user made, spectra are recomputed with the
+ *   prewhitening in pw, and d.r is refilled from the version of the
+ *   display mode.  The view is not the run's: its owner keeps it within
+ *   the samples.
  *
  *   The curves are those of the first load: extra columns are ignored, and
  *   a file that has fewer keeps the others out of sight until they return.
  *   A file that holds no sample leaves the data as it was (with a note on
- *   standard error).  A file that cannot be read (gone, unreadable, or no
- *   longer a regular file) leaves the data as it was too; the foot strip
- *   says since when and why, and each later re-read tries again.
+ *   log.warn).  A file that cannot be read (gone, unreadable, or no
+ *   longer a regular file) leaves the data as it was too; Change::failure
+ *   says since when and why (and log.warn at the first failure), and each
+ *   later re-read tries again.
  */
-#include "flick.h"
-#include "freqcmd.h"
 #include "reader.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <string>
 
 namespace {
 
-int cnttimes = 0;           /* re-reads so far, for the progress line */
-
-struct FdCloser {
-    int fd;
-    ~FdCloser()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
+/* Everything a re-read works with. */
+struct Reread {
+    DATA &d;
+    ReadState &rs;
+    Prewhitening &pw;
+    const char *ile;
+    int mode;
+    Log &log;
+    Change change;
 };
 
-/* The file cannot be read: say so, with the time of the first failure. */
-void cannot_read(const char *ile, const std::string &why)
+/* The file cannot be read: the reason, with the time of the first
+ * failure, which log.warn hears of. */
+Change cannot_read(Reread &r, const std::string &why)
 {
-    const bool first = read_state.failing_since == 0;
+    const bool first = r.rs.failing_since == 0;
     if (first)
-        read_state.failing_since = std::time(nullptr);
+        r.rs.failing_since = std::time(nullptr);
     struct tm when;
-    localtime_r(&read_state.failing_since, &when);
+    localtime_r(&r.rs.failing_since, &when);
     char since[16];
     std::strftime(since, sizeof since, "%H:%M:%S", &when);
-    char text[MSGLEN + 256];
-    std::snprintf(text, sizeof text, "Cannot read %s since %s: %s; old data kept", ile, since,
-                  why.c_str());
-    write_bottom(text);
+    r.change.failure = strf("Cannot read %s since %s: %s; old data kept", r.ile, since,
+                            why.c_str());
+    r.change.read = false;
     if (first)
-        std::fprintf(stderr, "%s\n", text);
+        r.log.warn(r.change.failure + "\n");
+    return r.change;
 }
 
 /* Samples t and v[k] of tab stored from sample `from` on, for the curves
  * d has (missing ones read as 0).  Samples from old_nr on are new: they
  * start present, or deleted where tab marks them bad; the marks of the
  * others stay. */
-void store(const TextTable &tab, int from, int old_nr)
+void store(DATA &d, const TextTable &tab, int from, int old_nr)
 {
     const int n = static_cast<int>(tab.t.size());
-    make_room(from + n);
+    make_room(d, from + n);
     std::copy(tab.t.begin(), tab.t.end(), d.t.begin() + from);
     for (int k = 0; k < d.nc; k++) {
         if (k < static_cast<int>(tab.v.size()))
@@ -97,117 +97,117 @@ bool same_time(double a, double b)
 /* Everything derived from the counts of samples from.. made again (none
  * when from is d.nr: nothing new), and d.r refilled from the version of
  * the display mode, as at every re-read. */
-void refresh(int from)
+Change refresh(Reread &r, int from)
 {
+    DATA &d = r.d;
     if (from < d.nr)
-        redo_reduction(from);
+        redo_reduction(d, from, r.log);
 
     if (from < d.nr && d.transforming == 1) {
-        bc.oselect = bc.select;
         std::vector<int> curves;
         for (int k = 0; k < d.nc; k++)
             if (d.transform[k] == HAS_SPECTRUM)
                 curves.push_back(k);
-        dft_curves(curves);
-        bc.select = bc.oselect;
-        freq_refit();       /* the frequencies found, fitted to the new data */
+        dft_curves(d, curves, r.log);
+        /* the frequencies found, fitted to the new data */
+        freq_refit(r.pw, d, r.mode, r.log);
     }
+    show_version(d, r.mode);
+    r.change.read = true;
+    r.change.from = std::min(from, d.nr);
+    return r.change;
+}
 
-    const std::vector<std::vector<double>> &shown =
-        bc.kindofdisplay == RAW ? d.r_raw : bc.kindofdisplay == REDUCED ? d.r_red : d.r_ft;
-    for (int k = 0; k < d.nc; k++)
-        std::copy(shown[k].begin(), shown[k].begin() + d.nr, d.r[k].begin());
+/* A FITS table: the rows after the last one read when the row before
+ * them is still the same, else the whole table. */
+Change reread_fits(Reread &r, int nc_load)
+{
+    DATA &d = r.d;
+    std::string why;
+    TextTable tab;
+    if (!read_fits(r.ile, d.nr, tab, why))
+        return cannot_read(r, why);
+    r.rs.failing_since = 0;
+    const bool grown = tab.consumed >= static_cast<std::size_t>(d.nr)
+        && (d.nr == 0 || same_time(tab.prev_time, d.t[d.nr - 1]));
+    if (!grown) {
+        tab = TextTable{};
+        if (!read_fits(r.ile, 0, tab, why))
+            return cannot_read(r, why);
+        d.nr = 0;
+    }
+    const int from = d.nr;
+    d.nc = std::min(tab.fields - 1, nc_load);
+    store(d, tab, from, r.change.old_nr);
+    d.nr = from + static_cast<int>(tab.t.size());
+    r.rs.consumed = static_cast<off_t>(tab.consumed);
+    return refresh(r, grown ? from : 0);
+}
 
-    const int last = d.nr > 0 ? d.nr - 1 : 0;
-    bc.cursor = std::min(std::max(bc.cursor, 0), last);
-    bc.mark = std::min(std::max(bc.mark, 0), last);
+/* A text file that only grew: what was appended. */
+Change reread_appended(Reread &r, int fd, int nc_load)
+{
+    DATA &d = r.d;
+    std::string why;
+    TextTable tab;
+    tab.fields = r.rs.fields;
+    if (!read_text(fd, r.rs.consumed, tab, d.nc, why))
+        return cannot_read(r, why);
+    r.rs.failing_since = 0;
+    if (tab.consumed == 0)
+        return refresh(r, d.nr);    /* no new complete line */
+    if (tab.fields != r.rs.fields) {
+        /* the first sample comes only now: its fields fix the curves */
+        d.nc = std::min(tab.fields - 1, nc_load);
+        tab.v.resize(d.nc);
+    }
+    store(d, tab, d.nr, r.change.old_nr);
+    d.nr += static_cast<int>(tab.t.size());
+    remember_read(r.rs, fd, r.rs.consumed + static_cast<off_t>(tab.consumed), tab.fields);
+    return refresh(r, r.change.old_nr);
+}
+
+/* Any other text file: read whole again. */
+Change reread_whole(Reread &r, int fd, int nc_load)
+{
+    DATA &d = r.d;
+    std::string why;
+    TextTable tab;
+    if (!read_text(fd, 0, tab, nc_load, why))
+        return cannot_read(r, why);
+    r.rs.failing_since = 0;
+    if (tab.t.empty()) {
+        r.log.warn("The data file holds no sample: old data kept\n");
+        r.change.from = d.nr;
+        return r.change;
+    }
+    d.nc = std::min(tab.fields - 1, nc_load);
+    d.nr = static_cast<int>(tab.t.size());
+    store(d, tab, 0, r.change.old_nr);
+    remember_read(r.rs, fd, static_cast<off_t>(tab.consumed), tab.fields);
+    return refresh(r, 0);
 }
 
 } // namespace
 
-void ReLoaddata(const char *ile)
+Change ReLoaddata(DATA &d, ReadState &rs, Prewhitening &pw, const char *ile, int mode,
+                  Log &log)
 {
-    cnttimes++;
-    std::printf("Ntimes = %d\n", cnttimes);
-    std::fflush(stdout);
+    rs.cnttimes++;
+    log.say(strf("Ntimes = %d\n", rs.cnttimes));
 
+    Reread r{d, rs, pw, ile, mode, log, Change{}};
+    r.change.old_nr = d.nr;
+    r.change.from = d.nr;
     std::string why;
     FdCloser file{open_data(ile, why)};
-    if (file.fd < 0) {
-        cannot_read(ile, why);
-        return;
-    }
+    if (file.fd < 0)
+        return cannot_read(r, why);
 
     const int nc_load = static_cast<int>(d.r.size());
-    const int old_nr = d.nr;
-
-    if (read_state.fits && is_fits(file.fd)) {
-        /* a FITS table: the rows after the last one read when the row
-         * before them is still the same, else the whole table */
-        TextTable tab;
-        if (!read_fits(ile, d.nr, tab, why)) {
-            cannot_read(ile, why);
-            return;
-        }
-        read_state.failing_since = 0;
-        const bool grown = tab.consumed >= static_cast<std::size_t>(d.nr)
-            && (d.nr == 0 || same_time(tab.prev_time, d.t[d.nr - 1]));
-        if (!grown) {
-            tab = TextTable{};
-            if (!read_fits(ile, 0, tab, why)) {
-                cannot_read(ile, why);
-                return;
-            }
-            d.nr = 0;
-        }
-        const int from = d.nr;
-        d.nc = std::min(tab.fields - 1, nc_load);
-        store(tab, from, old_nr);
-        d.nr = from + static_cast<int>(tab.t.size());
-        read_state.consumed = static_cast<off_t>(tab.consumed);
-        refresh(grown ? from : 0);
-        return;
-    }
-
-    if (unchanged_before(file.fd)) {
-        /* only what was appended */
-        TextTable tab;
-        tab.fields = read_state.fields;
-        if (!read_text(file.fd, read_state.consumed, tab, d.nc, why)) {
-            cannot_read(ile, why);
-            return;
-        }
-        read_state.failing_since = 0;
-        if (tab.consumed == 0) {
-            refresh(d.nr);    /* no new complete line */
-            return;
-        }
-        if (tab.fields != read_state.fields) {
-            /* the first sample comes only now: its fields fix the curves */
-            d.nc = std::min(tab.fields - 1, nc_load);
-            tab.v.resize(d.nc);
-        }
-        store(tab, d.nr, old_nr);
-        d.nr += static_cast<int>(tab.t.size());
-        remember_read(file.fd, read_state.consumed + static_cast<off_t>(tab.consumed),
-                      tab.fields);
-        refresh(old_nr);
-        return;
-    }
-
-    TextTable tab;
-    if (!read_text(file.fd, 0, tab, nc_load, why)) {
-        cannot_read(ile, why);
-        return;
-    }
-    read_state.failing_since = 0;
-    if (tab.t.empty()) {
-        std::fprintf(stderr, "The data file holds no sample: old data kept\n");
-        return;
-    }
-    d.nc = std::min(tab.fields - 1, nc_load);
-    d.nr = static_cast<int>(tab.t.size());
-    store(tab, 0, old_nr);
-    remember_read(file.fd, static_cast<off_t>(tab.consumed), tab.fields);
-    refresh(0);
+    if (rs.fits && is_fits(file.fd))
+        return reread_fits(r, nc_load);
+    if (unchanged_before(rs, file.fd))
+        return reread_appended(r, file.fd, nc_load);
+    return reread_whole(r, file.fd, nc_load);
 }

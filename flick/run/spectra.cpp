@@ -1,34 +1,24 @@
 /*
- * dft.cpp - amplitude spectra of the light curves.
+ * spectra.cpp - amplitude spectra of the light curves.
  *
- * ask_dft()
- *   The spectrum command.  Returns 1 (redraw) after a transform, 0 when
- *   the display is not in TRANSFORMED mode.
+ * do_dft(d, curve, log)
+ *   Transforms the reduced values of curve `curve`, or of every curve when
+ *   it is negative, puts the spectra into d.r and marks the curves so
+ *   that every re-read recomputes them.
  *
- * do_dft()
- *   Transforms the reduced values of the selected curve, or of every curve
- *   when none is selected (the selection recorded in bc.oselect comes back
- *   afterwards), shows the spectra and marks the curves so that every
- *   re-read recomputes them.
- *
- * dft_curves(curves)
+ * dft_curves(d, curves, log)
  *   Copies the reduced values of each listed curve into d.r_ft and turns
  *   them into its spectrum, as dft() does, the curves spread over the
  *   cores; d.ft_shown says which curves got one.  Used by do_dft() and by
  *   the re-read.
  *
- * xvalues(curve)
- *   The x of each sample of what the curve shows (-1: all curves): d.freq
- *   in TRANSFORMED mode where the curve holds a spectrum (for all curves:
- *   where any does), else d.t.
- *
- * dft(t, y, npts)
+ * dft(d, curve, t, y, npts, log)
  *   Given  t     times of the npts samples (d.t), any unit; left as they
  *                are (the sums count them from the first sample)
  *          y     the curve's values (a copy of its reduced values)
  *          npts  number of samples
- *          the curve number in bc.select, whose deletion marks d.del
- *          leave samples out of the Fourier sums
+ *          curve the curve whose deletion marks d.del leave samples out
+ *                of the Fourier sums
  *   Returns y     amplitude at each frequency of the grid, in parts per
  *                 million of the curve's mean level
  *           d.freq  the grid: k-th frequency (k+1)/(2T), cycles per time
@@ -38,17 +28,17 @@
  *   not deleted, y being the relative deviation from the mean of all
  *   samples.  A curve that has no meaningful spectrum (fewer than two
  *   samples, no positive time span, a mean of zero, every sample deleted)
- *   is refused with a line on standard output and left as it was.
+ *   is refused with a line on log.say and left as it was; so are the
+ *   progress lines.
  *
  * The sums themselves are the spectrum library's (spectrum/spectrum.h),
  * which picks the direct sums or the non-uniform FFT by size.
  */
-#include "flick.h"
+#include "run.h"
 #include "spectrum/spectrum.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -56,16 +46,18 @@ namespace {
 
 using spectrum::TWOPI;
 
+const char *const NO_MEMORY = "Not enough memory for computing FTs\n";
+
 /*
  * Why the curve has no meaningful spectrum, or nullptr.  Looks at the data
  * without changing it; sum is the sum of all values, in sample order.
  */
-const char *refusal(const double *t, const double *y, int npts, double *sum)
+const char *refusal(const DATA &d, int curve, const double *t, const double *y, int npts,
+                    double *sum)
 {
     if (npts < 2)
         return "fewer than two samples";
-    if (bc.select < 0 || bc.select >= (int)d.del.size() ||
-        (int)d.del[bc.select].size() < npts)
+    if (curve < 0 || curve >= (int)d.del.size() || (int)d.del[curve].size() < npts)
         return "no such curve";
 
     const double t0 = t[0];
@@ -93,23 +85,13 @@ const char *refusal(const double *t, const double *y, int npts, double *sum)
         if (!(std::fabs(y[i] / m - 1.0) <= 1.0e150))
             return "values too large against the mean";
 
-    const std::vector<int> &del = d.del[bc.select];
+    const std::vector<int> &del = d.del[curve];
     if (std::none_of(del.begin(), del.begin() + npts, [](int mark) { return mark == PRESENT; }))
         return "every sample is deleted";
     return nullptr;
 }
 
 } // namespace
-
-int ask_dft(void)
-{
-    if (bc.kindofdisplay != TRANSFORMED) {
-        mesg("You must switch display to TRANSFORMED mode first");
-        return 0;
-    }
-    do_dft();
-    return 1;
-}
 
 namespace {
 
@@ -122,29 +104,29 @@ struct Ready {
 };
 
 /*
- * Checks the curve bc.select given by t, y (npts samples) and makes it
- * ready, setting d.freq to its grid.  Prints "In FT routine" and any
- * refusal; returns false, with nothing changed, when the curve is refused
- * or memory runs out.
+ * Checks the curve given by t, y (npts samples) and makes it ready,
+ * setting d.freq to its grid.  Says "In FT routine" and any refusal;
+ * returns false, with nothing changed, when the curve is refused or
+ * memory runs out.
  */
-bool prepare(const double *t, const double *y, int npts, Ready &r)
+bool prepare(DATA &d, int curve, const double *t, const double *y, int npts, Ready &r,
+             Log &log)
 {
     try {
         r.amp.assign(npts > 0 ? npts : 0, 0.0);
     } catch (const std::bad_alloc &) {
-        std::puts("Not enough memory for computing FTs");
+        log.say(NO_MEMORY);
         return false;
     }
-    std::puts("In FT routine");
+    log.say("In FT routine\n");
 
     double sum = 0.0;
-    if (const char *why = refusal(t, y, npts, &sum)) {
-        std::printf("FT of curve %d refused: %s\n", bc.select, why);
-        std::fflush(stdout);
+    if (const char *why = refusal(d, curve, t, y, npts, &sum)) {
+        log.say(strf("FT of curve %d refused: %s\n", curve, why));
         return false;
     }
 
-    const std::vector<int> &del = d.del[bc.select];
+    const std::vector<int> &del = d.del[curve];
     try {
         const int nkept = (int)std::count_if(del.begin(), del.begin() + npts,
                                              [](int mark) { return mark == PRESENT; });
@@ -169,16 +151,16 @@ bool prepare(const double *t, const double *y, int npts, Ready &r)
             d.freq.resize(npts, 0.0);
         std::copy(freq.begin(), freq.end(), d.freq.begin());
     } catch (const std::bad_alloc &) {
-        std::puts("Not enough memory for computing FTs");
+        log.say(NO_MEMORY);
         return false;
     }
     return true;
 }
 
-void progress_line(int percent)
+/* The progress lines of the sums. */
+Progress progress_lines(Log &log)
 {
-    std::printf("FT %d%% done\n", percent);
-    std::fflush(stdout);
+    return [&log](int percent) { log.say(strf("FT %d%% done\n", percent)); };
 }
 
 /* The amplitudes in parts per million into y. */
@@ -190,7 +172,7 @@ void store(const Ready &r, double *y)
 
 } // namespace
 
-void dft_curves(const std::vector<int> &curves)
+void dft_curves(DATA &d, const std::vector<int> &curves, Log &log)
 {
     std::vector<Ready> ready(curves.size());
     std::vector<spectrum::Job> jobs;
@@ -200,10 +182,9 @@ void dft_curves(const std::vector<int> &curves)
     for (std::size_t c = 0; c < curves.size(); c++) {
         const int j = curves[c];
         d.ft_shown[j] = 0;
-        bc.select = j;
-        copy_array(d.r_ft[j].data(), d.r_red[j].data());
+        copy_array(d, d.r_ft[j].data(), d.r_red[j].data());
         Ready &r = ready[c];
-        if (!prepare(d.t.data(), d.r_ft[j].data(), d.nr, r))
+        if (!prepare(d, j, d.t.data(), d.r_ft[j].data(), d.nr, r, log))
             continue;
         spectrum::Job job;
         job.t = r.t.data();
@@ -214,68 +195,47 @@ void dft_curves(const std::vector<int> &curves)
         jobs.push_back(job);
         owner.push_back(c);
     }
-    spectrum::amplitude_many(jobs.data(), jobs.size(), 0, progress_line);
+    spectrum::amplitude_many(jobs.data(), jobs.size(), 0, progress_lines(log));
     for (std::size_t i = 0; i < jobs.size(); i++) {
         if (jobs[i].ok) {
             store(ready[owner[i]], d.r_ft[curves[owner[i]]].data());
             d.ft_shown[curves[owner[i]]] = 1;
         } else {
-            std::puts("Not enough memory for computing FTs");
+            log.say(NO_MEMORY);
         }
     }
 }
 
-/* The abscissae of what the curve (-1: all curves) shows: the frequencies
- * where a spectrum is shown, else the times as read.  The readout and the
- * save both use them. */
-const std::vector<double> &xvalues(int curve)
+void do_dft(DATA &d, int curve, Log &log)
 {
-    if (bc.kindofdisplay != TRANSFORMED)
-        return d.t;
-    auto shown = [](int k) {
-        return k >= 0 && k < (int)d.ft_shown.size() && d.ft_shown[k] == 1;
-    };
-    if (curve >= 0)
-        return shown(curve) ? d.freq : d.t;
-    for (int k = 0; k < d.nc; k++)
-        if (shown(k))
-            return d.freq;
-    return d.t;
-}
-
-void do_dft(void)
-{
-    std::puts("FTing");
+    log.say("FTing\n");
     std::vector<int> curves;
-    const bool all = bc.select < 0;
-    if (all) {
+    if (curve < 0) {
         for (int j = 0; j < d.nc; j++)
             curves.push_back(j);
     } else {
-        std::puts("FTing curve X");
-        curves.push_back(bc.select);
+        log.say("FTing curve X\n");
+        curves.push_back(curve);
     }
     for (int j : curves)
         d.transform[j] = HAS_SPECTRUM;
-    dft_curves(curves);
+    dft_curves(d, curves, log);
     for (int j : curves)
-        copy_array(d.r[j].data(), d.r_ft[j].data());
-    if (all)
-        bc.select = bc.oselect;
+        copy_array(d, d.r[j].data(), d.r_ft[j].data());
     d.transforming = 1;
 }
 
-void dft(const double *t, double *y, int npts)
+void dft(DATA &d, int curve, const double *t, double *y, int npts, Log &log)
 {
     Ready r;
-    if (!prepare(t, y, npts, r))
+    if (!prepare(d, curve, t, y, npts, r, log))
         return;
     spectrum::Options opt;
-    opt.progress = progress_line;
+    opt.progress = progress_lines(log);
     try {
         spectrum::amplitude(r.t.data(), r.y.data(), r.t.size(), r.grid, r.amp.data(), opt);
     } catch (const std::bad_alloc &) {
-        std::puts("Not enough memory for computing FTs");
+        log.say(NO_MEMORY);
         return;
     }
     store(r, y);

@@ -1,18 +1,7 @@
 /*
  * follow.cpp - the view after a live re-read of the data file.
  *
- * reread_and_redraw()
- *   Re-reads File (ReLoaddata) and redraws as the display mode and the
- *   freeze flag ask:
- *   - TRANSFORMED: the window is cleared and drawn afresh (the spectra
- *     change with every re-read); when bc.freeze is FOLLOW the view then
- *     moves by the growth, when FROZEN it stays at the first sample.
- *   - other modes, FOLLOW: cleared, drawn afresh, moved by the growth.
- *   - other modes, FROZEN: nothing is drawn and the view keeps its place;
- *     bc.xmax keeps the length of the last drawing, so a later re-read
- *     that follows again moves the view by all the growth since then.
- *
- * follow(growth, old_xoff)
+ * follow(bc, d, growth, old_xoff)
  *   given:    growth, samples gained since the last mapping (d.nr less
  *             bc.xmax; negative when the file became shorter); old_xoff,
  *             the first sample in view before the redraw
@@ -20,10 +9,15 @@
  *   sample in view becomes old_xoff + growth (0 when the file fits in the
  *   window, or when that would be before the first sample), and a cursor
  *   left before the view is brought to its first sample.
+ *
+ * keep_within(bc, d)
+ *   The cursor and the mark kept within the samples of d.
  */
-#include "flick.h"
+#include "view.h"
 
-void follow(int growth, int old_xoff)
+#include <algorithm>
+
+void follow(BC &bc, const DATA &d, int growth, int old_xoff)
 {
     if (d.nr > bc.xleng)
         bc.xoff = old_xoff + growth;
@@ -35,21 +29,9 @@ void follow(int growth, int old_xoff)
         bc.cursor = bc.xoff;
 }
 
-void reread_and_redraw(void)
+void keep_within(BC &bc, const DATA &d)
 {
-    ReLoaddata(File);
-    int growth = d.nr - bc.xmax;
-    int old_xoff = bc.xoff;
-    if (bc.kindofdisplay == TRANSFORMED) {
-        clear_main();
-        XreDraw();
-        if (bc.freeze == FOLLOW)
-            follow(growth, old_xoff);
-        ReDraw();
-    } else if (bc.freeze == FOLLOW) {
-        clear_main();
-        XreDraw();
-        follow(growth, old_xoff);
-        ReDraw();
-    }
+    const int last = d.nr > 0 ? d.nr - 1 : 0;
+    bc.cursor = std::min(std::max(bc.cursor, 0), last);
+    bc.mark = std::min(std::max(bc.mark, 0), last);
 }

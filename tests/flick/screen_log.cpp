@@ -1,8 +1,17 @@
 #include "screen_log.h"
 
 #include <cstdio>
+#include <cstdlib>
 
+DATA d;
+BC bc;
+PLOT pl;
+ReadState rs;
+Prewhitening pw;
 ScreenLog screen;
+TerminalLog terminal;
+Viewer viewer(d, bc, pl, rs, pw, screen, terminal);
+Scene sc{d, bc, pl, screen, &viewer.help};
 
 std::vector<std::string> ScreenLog::texts(const std::string &strip) const
 {
@@ -27,10 +36,24 @@ int ScreenLog::count(const std::string &what) const
     return n;
 }
 
+Geometry window(void)
+{
+    return geometry_of(screen);
+}
+
 void reset_records(void)
 {
-    init_records();
+    d = DATA{};
+    init_bc(bc);
+    pl = PLOT{};
+    rs = ReadState{};
+    pw = Prewhitening{};
     screen = ScreenLog{};
+    viewer.file = " ";
+    viewer.AppDone = 0;
+    viewer.foot.clear();
+    viewer.help = key_rows();
+    viewer.make_image = nullptr;
 }
 
 void make_records(int nc, int nr)
@@ -47,80 +70,95 @@ void make_records(int nc, int nr)
     d.del.assign(nc, std::vector<int>(nr, -1));
     d.divide.assign(nc, std::vector<int>(nc, 1));
     d.transform.assign(nc, 1);
-    d.act.assign(nc, 1);
-    d.act_old.assign(nc, 1);
-    d.n.assign(MAXPLOT, XPoint{0, 0});
-    d.o.assign(MAXPLOT, XPoint{0, 0});
+    bc.act.assign(nc, 1);
+    bc.act_old.assign(nc, 1);
+    init_plot(pl);
     bc.scale.assign(nc, 1.0);
     bc.ymag.assign(nc, 1.0);
     bc.yroll.assign(nc, 0);
-    init_view();
+    init_view(bc, d);
     screen.width = WIN_WIDTH;
     screen.height = WIN_HEIGHT;
 }
 
-void write_bottom(const char *string)
+void Loaddata(const char *path)
 {
-    screen.calls.push_back({"bottom", string, {}, 0});
+    viewer.file = path;
+    std::string fatal;
+    if (!load_file(viewer, fatal)) {
+        std::fprintf(stderr, "%s\n", fatal.c_str());
+        std::exit(1);
+    }
 }
 
-void write_top(const char *string)
+Change ReLoaddata(const char *path)
 {
-    screen.calls.push_back({"top", string, {}, 0});
+    viewer.file = path;
+    return reread_file(viewer);
 }
 
-void change_color(const char *new_color)
+void ScreenLog::write_bottom(const char *string)
 {
-    screen.calls.push_back({"color", new_color, {}, 0});
+    calls.push_back({"bottom", string, {}, 0});
 }
 
-void draw_run(const XPoint *p, int npoints)
+void ScreenLog::write_top(const char *string)
 {
-    screen.calls.push_back({"run", "", std::vector<XPoint>(p, p + npoints), bc.cnct});
+    calls.push_back({"top", string, {}, 0});
 }
 
-void draw_segment(const XPoint *p)
+void ScreenLog::change_color(const char *new_color)
 {
-    screen.calls.push_back({"segment", "", std::vector<XPoint>(p, p + 2), 0});
+    calls.push_back({"color", new_color, {}, 0});
 }
 
-void clear_main(void)
+void ScreenLog::draw_run(const Point *p, int npoints, const RunStyle &style)
 {
-    screen.calls.push_back({"clear", "", {}, 0});
+    calls.push_back({"run", "", std::vector<Point>(p, p + npoints), style.lines ? 1 : 0});
 }
 
-int main_geometry(unsigned *width, unsigned *height)
+void ScreenLog::draw_segment(const Point *p)
 {
-    if (screen.geometry_fails)
-        return 0;
-    *width = screen.width;
-    *height = screen.height;
-    return 1;
+    calls.push_back({"segment", "", std::vector<Point>(p, p + 2), 0});
 }
 
-void draw_text(int x, int y, const char *string)
+void ScreenLog::clear_main()
 {
-    screen.calls.push_back({"text", string, {XPoint{static_cast<short>(x), static_cast<short>(y)}}, 0});
+    calls.push_back({"clear", "", {}, 0});
 }
 
-int text_width(const char *string)
+bool ScreenLog::main_geometry(unsigned *w, unsigned *h)
+{
+    if (geometry_fails)
+        return false;
+    *w = width;
+    *h = height;
+    return true;
+}
+
+void ScreenLog::draw_text(int x, int y, const char *string)
+{
+    calls.push_back({"text", string, {Point{static_cast<short>(x), static_cast<short>(y)}}, 0});
+}
+
+int ScreenLog::text_width(const char *string)
 {
     return 6 * static_cast<int>(std::string(string).size());
 }
 
-int text_height(void)
+int ScreenLog::text_height()
 {
     return 13;
 }
 
-void fill_rect(int x, int y, int width, int height)
+void ScreenLog::fill_rect(int x, int y, int w, int h)
 {
-    screen.calls.push_back({"rect", "", {XPoint{static_cast<short>(x), static_cast<short>(y)},
-                                         XPoint{static_cast<short>(width), static_cast<short>(height)}}, 0});
+    calls.push_back({"rect", "", {Point{static_cast<short>(x), static_cast<short>(y)},
+                                  Point{static_cast<short>(w), static_cast<short>(h)}}, 0});
 }
 
-void draw_line(int x0, int y0, int x1, int y1)
+void ScreenLog::draw_line(int x0, int y0, int x1, int y1)
 {
-    screen.calls.push_back({"line", "", {XPoint{static_cast<short>(x0), static_cast<short>(y0)},
-                                         XPoint{static_cast<short>(x1), static_cast<short>(y1)}}, 0});
+    calls.push_back({"line", "", {Point{static_cast<short>(x0), static_cast<short>(y0)},
+                                  Point{static_cast<short>(x1), static_cast<short>(y1)}}, 0});
 }

@@ -31,10 +31,10 @@ std::string snapshot(void)
     s << bc.cursor << ' ' << bc.xoff << ' ' << bc.xleng << ' ' << bc.dx << ' '
       << bc.mark << ' ' << bc.select << ' ' << bc.oselect << ' ' << bc.freeze
       << ' ' << bc.kindofdisplay << ' ' << bc.int_time << ' ' << bc.xmag << ' '
-      << d.transforming << ' ' << d.reducing << ' ' << d.rms << ' ' << sky_flag
-      << ' ' << AppDone << '|';
+      << d.transforming << ' ' << d.reducing << ' ' << d.rms << ' ' << d.sky_flag
+      << ' ' << viewer.AppDone << '|';
     for (int j = 0; j < d.nc; j++) {
-        s << bc.ymag[j] << ' ' << bc.yroll[j] << ' ' << d.act[j] << ':';
+        s << bc.ymag[j] << ' ' << bc.yroll[j] << ' ' << bc.act[j] << ':';
         for (int i = 0; i < d.nr; i++)
             s << d.del[j][i] << ',' << d.r[j][i] << ',' << d.r_red[j][i] << ' ';
     }
@@ -61,7 +61,7 @@ protected:
         reset_records();
         testing::internal::CaptureStdout();
         Loaddata(data.c_str());
-        XreDraw();
+        XreDraw(sc);
         testing::internal::GetCapturedStdout();
         for (auto *v : {&d.t, &d.freq})
             v->resize(d.nr);
@@ -98,7 +98,7 @@ protected:
     int run(long code)
     {
         testing::internal::CaptureStdout();
-        int result = gcommand(code);
+        int result = gcommand(viewer, code);
         out = testing::internal::GetCapturedStdout();
         return result;
     }
@@ -145,15 +145,15 @@ TEST_F(Command, EachCodeRunsItsCommand)
          [](auto &) { EXPECT_EQ(bc.cursor, 150); }},
         {"home", 0xFF50, [] { bc.xoff = 20; }, 0, [](auto &) { EXPECT_EQ(bc.cursor, 20); }},
         {"end", 0xFF57, [] { bc.xoff = 20; }, 0, [](auto &) { EXPECT_EQ(bc.cursor, 119); }},
-        {"minus", 0x2D, [] { sky_flag = 1; }, 1, [](auto &) {
-             EXPECT_EQ(sky_flag, 0);
+        {"minus", 0x2D, [] { d.sky_flag = 1; }, 1, [](auto &) {
+             EXPECT_EQ(d.sky_flag, 0);
              EXPECT_EQ(d.r_red[0][3], 1003.0 - 50.0);
          }},
         {"zero", 0x30, none, 1, [](auto &) {
-             EXPECT_EQ(sky_flag, 1);
+             EXPECT_EQ(d.sky_flag, 1);
              EXPECT_EQ(d.r_red[1][3], 2006.0 + 50.0);
          }},
-        {"zero again", 0x30, [] { sky_flag = 1; }, 0, [](auto &o) {
+        {"zero again", 0x30, [] { d.sky_flag = 1; }, 0, [](auto &o) {
              EXPECT_EQ(o, "Sky is already included in the light curves\n");
          }},
         {"o", 0x6F, none, 1, [](auto &) { EXPECT_EQ(bc.xoff, 10); EXPECT_EQ(bc.cursor, 60); }},
@@ -203,8 +203,8 @@ TEST_F(Command, EachCodeRunsItsCommand)
          }},
         {"next", 0xFF56, none, 1, [](auto &) { EXPECT_EQ(bc.ymag[1], 1.0); }},
         {"delete", 0xFFFF, none, 1, [](auto &) {
-             EXPECT_EQ(d.act[1], 0);
-             EXPECT_EQ(d.act[0], 1);
+             EXPECT_EQ(bc.act[1], 0);
+             EXPECT_EQ(bc.act[0], 1);
          }},
         {"shift left", 0x1FF51, none, 1, [](auto &) { EXPECT_EQ(bc.xmag, 0.5); }},
         {"shift right", 0x1FF53, none, 1, [](auto &) {
@@ -264,7 +264,7 @@ TEST_F(Command, EachCodeRunsItsCommand)
              EXPECT_EQ(bc.xoff, 100);
              EXPECT_EQ(bc.cursor, 199);
          }},
-        {"shift control escape", 0x5FF1B, none, 0, [](auto &) { EXPECT_EQ(AppDone, 1); }},
+        {"shift control escape", 0x5FF1B, none, 0, [](auto &) { EXPECT_EQ(viewer.AppDone, 1); }},
     };
     for (const auto &e : table) {
         SCOPED_TRACE(e.name);

@@ -112,7 +112,7 @@ TEST(DftSums, FastSumsAgreeWithDirectSum)
 
         std::vector<double> y_fast = y;
         CaptureStdout();
-        dft(d.t.data(), y_fast.data(), c.n);
+        dft(d, bc.select, d.t.data(), y_fast.data(), c.n, terminal);
         EXPECT_EQ(GetCapturedStdout(), "In FT routine\n");
 
         const double amax = max_abs(y_ref, c.n);
@@ -137,7 +137,7 @@ TEST(DftSums, PureSinusoidGivesItsAmplitudeAtItsFrequency)
     }
     load_curves(t, {y});
     CaptureStdout();
-    dft(d.t.data(), y.data(), n);
+    dft(d, bc.select, d.t.data(), y.data(), n, terminal);
     GetCapturedStdout();
 
     EXPECT_NEAR(d.freq[peak], f, 1e-15);
@@ -164,7 +164,7 @@ TEST(DftSums, GridTimesKeptAndExtentOfTheOutput)
     }
     load_curves(t, {y});
     CaptureStdout();
-    dft(d.t.data(), d.r_ft[0].data(), n);
+    dft(d, bc.select, d.t.data(), d.r_ft[0].data(), n, terminal);
     GetCapturedStdout();
 
     double f = (1.0 / 1000.0) * 0.5;
@@ -198,7 +198,7 @@ TEST(DftSums, DeletedSampleCountsInTheMeanButNotInTheSums)
     d.del[0][3] = 1;
     std::vector<double> y = {1.0, 1.0, 1.0, 5.0};
     CaptureStdout();
-    dft(d.t.data(), y.data(), 4);
+    dft(d, bc.select, d.t.data(), y.data(), 4, terminal);
     GetCapturedStdout();
     EXPECT_NEAR(d.freq[0], 1.0 / 6.0, 1e-16);
     EXPECT_NEAR(y[0], 1e6 * 2.0 / 3.0, 1.0);
@@ -240,7 +240,7 @@ TEST(DftRefusal, UnusableCurveIsLeftAsItWas)
         const std::vector<double> freq0 = d.freq;
 
         CaptureStdout();
-        dft(d.t.data(), y.data(), n);
+        dft(d, bc.select, d.t.data(), y.data(), n, terminal);
         const std::string out = GetCapturedStdout();
 
         EXPECT_EQ(out, std::string("In FT routine\nFT of curve 0 refused: ") + c.reason + "\n");
@@ -262,7 +262,7 @@ TEST(DftCommand, OutsideTransformedModeIsRefused)
         bc.kindofdisplay = mode;
         const auto ft0 = d.r_ft, r0 = d.r;
         CaptureStdout();
-        EXPECT_EQ(ask_dft(), 0);
+        EXPECT_EQ(ask_dft(viewer), 0);
         EXPECT_EQ(GetCapturedStdout(), "");
         EXPECT_EQ(screen.last_bottom(), "You must switch display to TRANSFORMED mode first");
         EXPECT_EQ(d.r_ft, ft0);
@@ -309,7 +309,7 @@ TEST(DftCommand, AllCurvesWhenNoneSelectedThenPreviousSelectionBack)
         bc.oselect = oselect;
 
         CaptureStdout();
-        EXPECT_EQ(ask_dft(), 1);
+        EXPECT_EQ(ask_dft(viewer), 1);
         EXPECT_EQ(GetCapturedStdout(),
                   "FTing\nIn FT routine\nIn FT routine\nIn FT routine\n");
         EXPECT_EQ(bc.select, oselect);
@@ -336,7 +336,7 @@ TEST(DftCommand, SelectedCurveAloneAndAgainFromReducedValues)
     for (int pass = 0; pass < 2; pass++) {
         SCOPED_TRACE(pass);
         CaptureStdout();
-        do_dft();
+        do_dft(d, bc.select, terminal);
         EXPECT_EQ(GetCapturedStdout(), "FTing\nFTing curve X\nIn FT routine\n");
         EXPECT_EQ(bc.select, 1);
         EXPECT_EQ(d.transform[0], 1);
@@ -358,7 +358,7 @@ TEST(DftCommand, RefusedCurveKeepsItsReducedValuesOthersAreDone)
     const auto want = expected_spectrum(1, t);
     bc.select = -1;
     CaptureStdout();
-    do_dft();
+    do_dft(d, bc.select, terminal);
     EXPECT_EQ(GetCapturedStdout(),
               "FTing\nIn FT routine\nFT of curve 0 refused: mean is zero or not finite\n"
               "In FT routine\n");

@@ -50,31 +50,31 @@ using Trace = std::vector<std::string>;
 TEST(DrawQuick, ShownCurvesInOrderThenTheCursorAndTheOldSetFollows)
 {
     setup(3, 50);
-    d.act[1] = 0;
+    bc.act[1] = 0;
     bc.select = 2;
     bc.cursor = 4;
-    GetBC();
-    ReMap();
+    GetBC(bc, d, window());
+    ReMap(sc);
     screen.clear();
-    QDraw();
+    QDraw(sc);
     EXPECT_EQ(trace(), (Trace{"color:white", "run:50", "color:yellow", "run:50",
                               "color:yellow", "segment"}));
     EXPECT_EQ(run_heads(), (std::vector<int>{300, 300 - 20}));
-    EXPECT_EQ(d.no, 100);
+    EXPECT_EQ(pl.no, 100);
     EXPECT_EQ(bc.ao, 2);
-    EXPECT_EQ(d.o[99].y, d.n[99].y);
-    EXPECT_EQ(d.nocursor[0].y, 300 - 24 - 1);
-    EXPECT_EQ(d.act_old[1], 1);         /* the quick draw leaves it */
+    EXPECT_EQ(pl.o[99].y, pl.n[99].y);
+    EXPECT_EQ(pl.nocursor[0].y, 300 - 24 - 1);
+    EXPECT_EQ(bc.act_old[1], 1);         /* the quick draw leaves it */
 }
 
 TEST(DrawUpdate, NewSetThenOldSetInEachCurvesColour)
 {
     setup(2, 50);
     bc.cnct = 1;
-    XreDraw();
+    XreDraw(sc);
     bc.yroll[0] = 15;
     screen.clear();
-    ReDraw();
+    ReDraw(sc);
     EXPECT_EQ(trace(), (Trace{"color:white", "run:50", "color:green", "run:50",
                               "color:white", "run:50", "color:green", "run:50"}));
     EXPECT_EQ(run_heads(), (std::vector<int>{285, 290, 300, 290}));
@@ -83,45 +83,45 @@ TEST(DrawUpdate, NewSetThenOldSetInEachCurvesColour)
             EXPECT_EQ(c.cnct, 1);
         }
     }
-    EXPECT_EQ(d.o[0].y, 285);           /* the new set is now the old one */
+    EXPECT_EQ(pl.o[0].y, 285);           /* the new set is now the old one */
 }
 
 TEST(DrawUpdate, HiddenCurveIsOnlyErasedAndShownAgainOnlyDrawn)
 {
     setup(3, 40);
-    XreDraw();
-    supsho(1);
+    XreDraw(sc);
+    supsho(bc, d, 1);
     screen.clear();
-    ReDraw();
+    ReDraw(sc);
     EXPECT_EQ(trace(), (Trace{"color:white", "run:40", "color:yellow", "run:40",
                               "color:white", "run:40", "color:green", "run:40",
                               "color:yellow", "run:40"}));
     EXPECT_EQ(run_heads(), (std::vector<int>{300, 280, 300, 290, 280}));
-    EXPECT_EQ(d.act_old, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(bc.act_old, (std::vector<int>{1, 0, 1}));
 
-    supsho(1);
+    supsho(bc, d, 1);
     screen.clear();
-    ReDraw();
+    ReDraw(sc);
     EXPECT_EQ(trace(), (Trace{"color:white", "run:40", "color:green", "run:40",
                               "color:yellow", "run:40",
                               "color:white", "run:40", "color:yellow", "run:40"}));
-    EXPECT_EQ(d.act_old, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(bc.act_old, (std::vector<int>{1, 1, 1}));
 }
 
 TEST(DrawUpdate, NoShownCurveStillErasesTheOldRuns)
 {
     setup(2, 30);
-    XreDraw();
-    supsho(-1);
+    XreDraw(sc);
+    supsho(bc, d, -1);
     screen.clear();
-    ReDraw();
+    ReDraw(sc);
     EXPECT_EQ(bc.a, 0);
     EXPECT_EQ(trace(), (Trace{"color:white", "run:30", "color:green", "run:30"}));
-    EXPECT_EQ(d.no, 0);
+    EXPECT_EQ(pl.no, 0);
     EXPECT_EQ(bc.ao, 0);
 
     screen.clear();
-    ReDraw();                           /* nothing on the screen, nothing drawn */
+    ReDraw(sc);                           /* nothing on the screen, nothing drawn */
     EXPECT_TRUE(screen.calls.empty());
 }
 
@@ -139,33 +139,33 @@ TEST(DrawCursor, UpdateErasesTheOldSegmentInItsOwnColour)
     };
     for (const auto &c : cases) {
         setup(3, 50);
-        d.ncursor[0] = XPoint{5, 6};
-        d.ncursor[1] = XPoint{5, -3};
-        d.nocursor[0] = XPoint{9, 9};
-        d.nocursor[1] = XPoint{9, 0};
+        pl.ncursor[0] = Point{5, 6};
+        pl.ncursor[1] = Point{5, -3};
+        pl.nocursor[0] = Point{9, 9};
+        pl.nocursor[1] = Point{9, 0};
         bc.select = c.select;
         bc.oselect = c.oselect;
-        Cursor_Draw();
+        Cursor_Draw(sc);
         EXPECT_EQ(trace(), c.calls) << c.select << " " << c.oselect;
         EXPECT_EQ(screen.calls[1].points[0].x, 5);
         if (c.calls.size() > 2) {
             EXPECT_EQ(screen.calls.back().points[0].x, 9);
         }
-        EXPECT_EQ(d.nocursor[0].x, 5);
-        EXPECT_EQ(d.nocursor[1].y, -3);
+        EXPECT_EQ(pl.nocursor[0].x, 5);
+        EXPECT_EQ(pl.nocursor[1].y, -3);
     }
 }
 
 TEST(DrawCursor, QuickDrawUsesTheSelectedColourAndKeepsTheSegment)
 {
     setup(3, 50);
-    d.ncursor[0] = XPoint{7, 8};
-    d.ncursor[1] = XPoint{7, -1};
+    pl.ncursor[0] = Point{7, 8};
+    pl.ncursor[1] = Point{7, -1};
     bc.select = 1;
-    Cursor_QDraw();
+    Cursor_QDraw(sc);
     EXPECT_EQ(trace(), (Trace{"color:green", "segment"}));
-    EXPECT_EQ(d.nocursor[0].x, 7);
-    EXPECT_EQ(d.nocursor[1].y, -1);
+    EXPECT_EQ(pl.nocursor[0].x, 7);
+    EXPECT_EQ(pl.nocursor[1].y, -1);
 }
 
 struct RefreshCase {
@@ -183,13 +183,13 @@ TEST(DrawRefresh, ClearsRedrawsFromTheStartAndEndsTheSelection)
     };
     for (const auto &c : cases) {
         setup(2, 500);
-        GetBC();
+        GetBC(bc, d, window());
         bc.xoff = 200;
         bc.cursor = 10;
         bc.select = c.select;
         bc.oselect = c.oselect;
         screen.clear();
-        Refresh_Screen();
+        Refresh_Screen(sc);
         ASSERT_FALSE(screen.calls.empty());
         EXPECT_EQ(screen.calls[0].what, "clear");
         EXPECT_EQ(screen.count("clear"), 1);
@@ -204,10 +204,10 @@ TEST(DrawRefresh, ClearsRedrawsFromTheStartAndEndsTheSelection)
 TEST(DrawRefresh, ExposureDrawsOnlyTheNewSet)
 {
     setup(2, 500);
-    DDraw();
+    DDraw(sc);
     EXPECT_EQ(trace(), (Trace{"color:white", "run:100", "color:green", "run:100"}));
     EXPECT_EQ(bc.xleng, 100);
-    EXPECT_EQ(d.no, 200);
+    EXPECT_EQ(pl.no, 200);
 }
 
 } // namespace

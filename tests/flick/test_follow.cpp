@@ -30,22 +30,22 @@ protected:
     {
         reset_records();
         scratch::write("live.txt", samples(200));
-        File = path.c_str();
+        viewer.file = path.c_str();
         testing::internal::CaptureStdout();
-        Loaddata(File);
-        XreDraw();
+        Loaddata(viewer.file);
+        XreDraw(sc);
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(bc.xleng, 100);
         screen.clear();
     }
-    void TearDown() override { File = " "; }
+    void TearDown() override { viewer.file = " "; }
 
     /* The file now holds n samples; the main loop's re-read. */
     void reread_to(int n)
     {
         scratch::write("live.txt", samples(n));
         testing::internal::CaptureStdout();
-        reread_and_redraw();
+        reread_and_redraw(viewer);
         testing::internal::GetCapturedStdout();
     }
 };

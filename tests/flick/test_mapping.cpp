@@ -18,15 +18,15 @@ void setup(int nc, int nr)
     for (int i = 0; i < nc; i++)
         for (int j = 0; j < nr; j++)
             d.r[i][j] = i * 1000 + j;
-    GetBC();
+    GetBC(bc, d, window());
 }
 
 /* Plotted row of one value of curve 0 at sample 0. */
 int row_of(double v)
 {
     d.r[0][0] = v;
-    ReMap();
-    return d.n[0].y;
+    ReMap(sc);
+    return pl.n[0].y;
 }
 
 struct RowCase {
@@ -79,11 +79,11 @@ TEST(MappingRows, DeletedSampleSitsOnTheTopRowInItsPlace)
 {
     setup(1, 10);
     d.del[0][3] = 1;
-    ReMap();
-    EXPECT_EQ(d.n[3].y, 0);
-    EXPECT_EQ(d.n[3].x, 15);
-    EXPECT_EQ(d.n[2].y, 300 - 2);
-    EXPECT_EQ(d.n[4].y, 300 - 4);
+    ReMap(sc);
+    EXPECT_EQ(pl.n[3].y, 0);
+    EXPECT_EQ(pl.n[3].x, 15);
+    EXPECT_EQ(pl.n[2].y, 300 - 2);
+    EXPECT_EQ(pl.n[4].y, 300 - 4);
 }
 
 struct GeometryCase {
@@ -106,13 +106,13 @@ TEST(MappingGeometry, ViewFieldsFollowTheWindow)
         screen.width = c.w;
         screen.height = c.h;
         bc.xmag = c.xmag;
-        GetBC();
+        GetBC(bc, d, window());
         EXPECT_EQ(bc.ww, c.w);
         EXPECT_EQ(bc.wh, c.h);
         EXPECT_EQ(bc.xleng, c.xleng) << c.xmag;
         EXPECT_EQ(bc.dx, c.dx) << c.xmag;
         EXPECT_EQ(bc.dyroll, c.dyroll);
-        EXPECT_EQ(bc.xoff, 0);
+        EXPECT_EQ(bc.xoff, 7);          /* a new geometry keeps the view */
         EXPECT_EQ(bc.xmax, 50);
     }
 }
@@ -124,7 +124,7 @@ TEST(MappingGeometry, FailedRequestChangesNothing)
     d.nr = 60;
     screen.geometry_fails = true;
     screen.width = 800;
-    GetBC();
+    GetBC(bc, d, window());
     EXPECT_EQ(bc.ww, 500u);
     EXPECT_EQ(bc.xoff, 7);
     EXPECT_EQ(bc.xmax, 50);
@@ -135,14 +135,14 @@ TEST(MappingColumns, AtMagnification32FourSamplesAcrossTheWindow)
 {
     setup(1, 50);
     bc.xmag = 32.0;
-    GetBC();
+    GetBC(bc, d, window());
     EXPECT_EQ(bc.xleng, 3);
-    ReMap();
+    ReMap(sc);
     EXPECT_EQ(bc.xleng, 4);
-    ASSERT_EQ(d.nm, 4);
+    ASSERT_EQ(pl.nm, 4);
     const short xs[] = {0, 125, 250, 375};
     for (int j = 0; j < 4; j++)
-        EXPECT_EQ(d.n[j].x, xs[j]);
+        EXPECT_EQ(pl.n[j].x, xs[j]);
 }
 
 TEST(MappingColumns, UnsignedProductAndSixteenBitCoordinates)
@@ -150,11 +150,11 @@ TEST(MappingColumns, UnsignedProductAndSixteenBitCoordinates)
     setup(1, 6000);
     bc.ww = 1000000;
     bc.xleng = 5000;
-    ReMap();
+    ReMap(sc);
     /* 4999 * 10^6 wraps modulo 2^32 to 704032704; / 5000 = 140806;
      * its low 16 bits are 9734. */
-    EXPECT_EQ(d.n[4999].x, 9734);
-    EXPECT_EQ(d.n[1].x, 200);
+    EXPECT_EQ(pl.n[4999].x, 9734);
+    EXPECT_EQ(pl.n[1].x, 200);
 }
 
 struct RunCase {
@@ -176,12 +176,12 @@ TEST(MappingRuns, ShorterNearTheEndAndEmptyPastIt)
         setup(3, c.nr);
         bc.xoff = c.xoff;
         bc.xleng = c.xleng;
-        ReMap();
-        EXPECT_EQ(d.nm, 3 * c.run) << c.xoff;
+        ReMap(sc);
+        EXPECT_EQ(pl.nm, 3 * c.run) << c.xoff;
         EXPECT_EQ(bc.a, 3);
         if (c.run > 0) {
             /* the last point of the last run is the last sample in view */
-            const XPoint &p = d.n[3 * c.run - 1];
+            const Point &p = pl.n[3 * c.run - 1];
             int k = c.xoff + c.run - 1;
             EXPECT_EQ(p.y, static_cast<short>(300 - (2000 + k) % 300)) << c.xoff;
         }
@@ -191,37 +191,37 @@ TEST(MappingRuns, ShorterNearTheEndAndEmptyPastIt)
 TEST(MappingRuns, HiddenCurvesOwnNoRun)
 {
     setup(3, 200);
-    d.act[1] = 0;
-    ReMap();
+    bc.act[1] = 0;
+    ReMap(sc);
     EXPECT_EQ(bc.a, 2);
-    EXPECT_EQ(d.nm, 200);
-    EXPECT_EQ(d.n[0].y, 300);                        /* curve 0, sample 0 */
-    EXPECT_EQ(d.n[100].y, 300 - (2000 % 300));       /* curve 2, sample 0 */
-    EXPECT_EQ(d.n[199].y, 300 - (2099 % 300));
+    EXPECT_EQ(pl.nm, 200);
+    EXPECT_EQ(pl.n[0].y, 300);                        /* curve 0, sample 0 */
+    EXPECT_EQ(pl.n[100].y, 300 - (2000 % 300));       /* curve 2, sample 0 */
+    EXPECT_EQ(pl.n[199].y, 300 - (2099 % 300));
 }
 
 TEST(MappingRuns, NoShownCurveLeavesThePointsAlone)
 {
     setup(2, 200);
-    d.act = {0, 0};
-    d.n[0] = XPoint{11, 22};
-    ReMap();
+    bc.act = {0, 0};
+    pl.n[0] = Point{11, 22};
+    ReMap(sc);
     EXPECT_EQ(bc.a, 0);
-    EXPECT_EQ(d.nm, 0);
-    EXPECT_EQ(d.n[0].x, 11);
-    EXPECT_EQ(d.n[0].y, 22);
+    EXPECT_EQ(pl.nm, 0);
+    EXPECT_EQ(pl.n[0].x, 11);
+    EXPECT_EQ(pl.n[0].y, 22);
 }
 
 TEST(MappingRuns, ViewOfMoreThanThirtyThousandPointsIsMappedWhole)
 {
     setup(5, 8000);
     bc.xmag = 1.0 / 64;
-    GetBC();
-    ReMap();
-    ASSERT_EQ(d.nm, 5 * 6400);
-    ASSERT_GE(d.n.size(), 32000u);
-    ASSERT_GE(d.o.size(), 32000u);
-    const XPoint &last = d.n[32000 - 1];          /* curve 4, sample 6399 */
+    GetBC(bc, d, window());
+    ReMap(sc);
+    ASSERT_EQ(pl.nm, 5 * 6400);
+    ASSERT_GE(pl.n.size(), 32000u);
+    ASSERT_GE(pl.o.size(), 32000u);
+    const Point &last = pl.n[32000 - 1];          /* curve 4, sample 6399 */
     EXPECT_EQ(last.x, static_cast<short>(6399u * 500u / 6400u));
     EXPECT_EQ(last.y, 300 - (4000 + 6399) % 300);
 }
@@ -233,22 +233,22 @@ TEST(MappingCursor, SegmentAboveThePointOfTheCursorSample)
     bc.cursor = 30;
     bc.xoff = 10;
     d.del[1][30] = 1;           /* the mark is not consulted */
-    Cursor_Map();
+    Cursor_Map(sc);
     int m = (1000 + 30) % 300;
-    EXPECT_EQ(d.ncursor[0].x, 100);   /* (30 - 10) * 500 / 100 */
-    EXPECT_EQ(d.ncursor[1].x, 100);
-    EXPECT_EQ(d.ncursor[0].y, 300 - m - 1);
-    EXPECT_EQ(d.ncursor[1].y, 300 - m - 10);
+    EXPECT_EQ(pl.ncursor[0].x, 100);   /* (30 - 10) * 500 / 100 */
+    EXPECT_EQ(pl.ncursor[1].x, 100);
+    EXPECT_EQ(pl.ncursor[0].y, 300 - m - 1);
+    EXPECT_EQ(pl.ncursor[1].y, 300 - m - 10);
 }
 
 TEST(MappingCursor, NoSelectionLeavesTheSegment)
 {
     setup(2, 200);
-    d.ncursor[0] = XPoint{1, 2};
-    d.ncursor[1] = XPoint{3, 4};
-    Cursor_Map();
-    EXPECT_EQ(d.ncursor[0].x, 1);
-    EXPECT_EQ(d.ncursor[1].y, 4);
+    pl.ncursor[0] = Point{1, 2};
+    pl.ncursor[1] = Point{3, 4};
+    Cursor_Map(sc);
+    EXPECT_EQ(pl.ncursor[0].x, 1);
+    EXPECT_EQ(pl.ncursor[1].y, 4);
 }
 
 TEST(MappingCursor, ValueNotFiniteAndZeroViewLengthAreSafe)
@@ -257,14 +257,14 @@ TEST(MappingCursor, ValueNotFiniteAndZeroViewLengthAreSafe)
     bc.select = 0;
     bc.cursor = 5;
     d.r[0][5] = std::numeric_limits<double>::quiet_NaN();
-    Cursor_Map();
-    EXPECT_EQ(d.ncursor[0].y, -1);    /* just above a point on the top row */
-    EXPECT_EQ(d.ncursor[1].y, -10);
+    Cursor_Map(sc);
+    EXPECT_EQ(pl.ncursor[0].y, -1);    /* just above a point on the top row */
+    EXPECT_EQ(pl.ncursor[1].y, -10);
 
     bc.xleng = 0;
     d.r[0][5] = 10;
-    Cursor_Map();                     /* no division by zero */
-    EXPECT_EQ(d.ncursor[0].y, 300 - 10 - 1);
+    Cursor_Map(sc);                     /* no division by zero */
+    EXPECT_EQ(pl.ncursor[0].y, 300 - 10 - 1);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ void three_versions()
     d.r_red = {{10, 20, 30}, {40, 50, 60}};
     d.r_ft = {{100, 200, 300}, {400, 500, 600}};
     d.r = d.r_raw;
-    d.act = {1, 0};           /* the second curve is hidden */
+    bc.act = {1, 0};           /* the second curve is hidden */
     bc.kindofdisplay = RAW;
     bc.cnct = 0;
 }
@@ -44,10 +44,10 @@ TEST(ModesSwitch, EachChangeSetsStripStyleAndCopiesEveryCurve)
         bc.cnct = k.from == TRANSFORMED;
         d.r = {{-1, -1, -1}, {-1, -1, -1}};
 
-        EXPECT_EQ(mode_select(k.to), 1);
+        EXPECT_EQ(mode_select(viewer, k.to), 1);
         EXPECT_EQ(bc.kindofdisplay, k.to);
         EXPECT_EQ(bc.cnct, k.cnct);
-        EXPECT_STREQ(d.status, k.status);
+        EXPECT_STREQ(bc.status, k.status);
         ASSERT_EQ(screen.texts("top").size(), 1u);
         EXPECT_EQ(screen.texts("top")[0], k.status);
         EXPECT_TRUE(screen.texts("bottom").empty());
@@ -64,10 +64,10 @@ TEST(ModesSwitch, SameModeIsRefusedAndChangesNothing)
         bc.kindofdisplay = mode;
         bc.cnct = 7;
         d.r = {{-1, -1, -1}, {-1, -1, -1}};
-        EXPECT_EQ(mode_select(mode), 0);
+        EXPECT_EQ(mode_select(viewer, mode), 0);
         EXPECT_EQ(screen.last_bottom(), "You are already in this mode");
         EXPECT_TRUE(screen.texts("top").empty());
-        EXPECT_STREQ(d.status, "Raw Data");
+        EXPECT_STREQ(bc.status, "Raw Data");
         EXPECT_EQ(bc.cnct, 7);
         EXPECT_EQ(d.r[0][0], -1);
     }
@@ -76,12 +76,12 @@ TEST(ModesSwitch, SameModeIsRefusedAndChangesNothing)
 TEST(ModesSwitch, ReducedAgainDoesNotShowChangedReducedValues)
 {
     three_versions();
-    ASSERT_EQ(mode_select(REDUCED), 1);
+    ASSERT_EQ(mode_select(viewer, REDUCED), 1);
     d.r_red[0][1] = 999;      /* as a sky command would */
-    EXPECT_EQ(mode_select(REDUCED), 0);
+    EXPECT_EQ(mode_select(viewer, REDUCED), 0);
     EXPECT_EQ(d.r[0][1], 20);
-    ASSERT_EQ(mode_select(RAW), 1);
-    ASSERT_EQ(mode_select(REDUCED), 1);
+    ASSERT_EQ(mode_select(viewer, RAW), 1);
+    ASSERT_EQ(mode_select(viewer, REDUCED), 1);
     EXPECT_EQ(d.r[0][1], 999);
 }
 
@@ -90,7 +90,7 @@ TEST(ModesSwitch, NoSamplesStillChangesMode)
     three_versions();
     d.nr = 0;
     d.r = {{-1, -1, -1}, {-1, -1, -1}};
-    EXPECT_EQ(mode_select(TRANSFORMED), 1);
+    EXPECT_EQ(mode_select(viewer, TRANSFORMED), 1);
     EXPECT_EQ(bc.kindofdisplay, TRANSFORMED);
     EXPECT_EQ(bc.cnct, 1);
     EXPECT_EQ(screen.texts("top").back(), "TRANSFORMED MODE");
@@ -106,7 +106,7 @@ TEST(ModesCopy, CopiesExactlyNrValues)
         SCOPED_TRACE(nr);
         d.nr = nr;
         std::fill(to.begin(), to.end(), -7.0);
-        copy_array(to.data(), from.data());
+        copy_array(d, to.data(), from.data());
         for (int i = 0; i < 5; i++)
             EXPECT_EQ(to[i], i < nr ? from[i] : -7.0) << i;
     }

@@ -50,7 +50,7 @@ TEST(Phase, EachKeptSampleIsPaintedTwiceAtItsPhase)
     setup();
     bc.fold_f = F;
     bc.fold_curve = 1;
-    Paint();
+    Paint(sc);
 
     const ScreenCall *run = last_run();
     ASSERT_NE(run, nullptr);
@@ -98,10 +98,10 @@ TEST(Phase, KeyTakesATypedFrequencyAndClosesAgain)
 {
     setup();
     scratch::feed_stdin("7.5 left over\n");
-    EXPECT_EQ(fold_view(), 1);
+    EXPECT_EQ(fold_view(viewer), 1);
     EXPECT_EQ(bc.fold_f, 7.5);
     EXPECT_EQ(bc.fold_curve, 1);
-    EXPECT_EQ(fold_view(), 1);
+    EXPECT_EQ(fold_view(viewer), 1);
     EXPECT_EQ(bc.fold_f, 0.0);
     EXPECT_EQ(screen.last_bottom(), "Phase diagram closed");
 }
@@ -117,7 +117,7 @@ TEST(Phase, KeyTakesTheCursorsFrequencyFromAShownSpectrum)
         d.freq[j] = 0.5 * (j + 1);
     bc.cursor = 14;
     scratch::feed_stdin("");            /* nothing is asked */
-    EXPECT_EQ(fold_view(), 1);
+    EXPECT_EQ(fold_view(viewer), 1);
     EXPECT_EQ(bc.fold_f, 7.5);
 }
 
@@ -138,7 +138,7 @@ TEST(Phase, RefusalsLeaveNoDiagram)
         setup();
         bc.select = c.select;
         scratch::feed_stdin(c.input);
-        EXPECT_EQ(fold_view(), 0) << c.input;
+        EXPECT_EQ(fold_view(viewer), 0) << c.input;
         EXPECT_EQ(bc.fold_f, 0.0) << c.input;
         EXPECT_EQ(screen.last_bottom(), c.message) << c.input;
     }

@@ -1,7 +1,7 @@
 /* Switch parsing of the viewer: what is stored, what is reported. */
 #include <gtest/gtest.h>
 
-#include "flick.h"  /* after gtest: Xlib defines Bool */
+#include "switches.h"  /* after gtest: Xlib defines Bool */
 
 #include <string>
 #include <vector>

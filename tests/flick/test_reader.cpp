@@ -224,8 +224,8 @@ TEST(ReaderLoad, StartsEveryCurveShownAtMagnificationTwoWithViewDefaults)
     for (int k = 0; k < d.nc; k++) {
         EXPECT_DOUBLE_EQ(bc.ymag[k], 2.0);
         EXPECT_EQ(bc.yroll[k], 0);
-        EXPECT_EQ(d.act[k], 1);
-        EXPECT_EQ(d.act_old[k], 1);
+        EXPECT_EQ(bc.act[k], 1);
+        EXPECT_EQ(bc.act_old[k], 1);
         EXPECT_EQ(d.transform[k], 1);
         for (int j = 0; j < d.nc; j++)
             EXPECT_EQ(d.divide[k][j], 1);
@@ -252,8 +252,8 @@ TEST(ReaderLoad, StartsEveryCurveShownAtMagnificationTwoWithViewDefaults)
     EXPECT_DOUBLE_EQ(bc.ymags, 2.0);
     EXPECT_DOUBLE_EQ(bc.ymagmx, 4294967295.0);
     EXPECT_GE(d.t.size(), static_cast<size_t>(MAXPTS));
-    EXPECT_GE(d.n.size(), static_cast<size_t>(MAXPLOT));
-    EXPECT_GE(d.o.size(), static_cast<size_t>(MAXPLOT));
+    EXPECT_GE(pl.n.size(), static_cast<size_t>(MAXPLOT));
+    EXPECT_GE(pl.o.size(), static_cast<size_t>(MAXPLOT));
 }
 
 TEST(ReaderLoad, GrowsBeyondFiftyThousandSamples)
@@ -290,9 +290,9 @@ TEST(ReaderLoad, NoCompleteLineLoadsNoSampleAndMapsOnTheTopRow)
     EXPECT_FALSE(std::isfinite(bc.scale[0]));
     screen.width = 500;
     screen.height = 300;
-    GetBC();
-    ReMap();
-    EXPECT_EQ(d.nm, 0);
+    GetBC(bc, d, window());
+    ReMap(sc);
+    EXPECT_EQ(pl.nm, 0);
 }
 
 using ReaderDeathTest = ::testing::Test;

@@ -58,10 +58,10 @@ TEST(RedSky, AddAndSubtractWithTheirRefusals)
     for (const auto &s : steps) {
         SCOPED_TRACE(s.cmd);
         testing::internal::CaptureStdout();
-        int r = std::string(s.cmd) == "add" ? add_sky() : subtract_sky();
+        int r = std::string(s.cmd) == "add" ? add_sky(viewer) : subtract_sky(viewer);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), s.out);
         EXPECT_EQ(r, s.result);
-        EXPECT_EQ(sky_flag, s.flag_after);
+        EXPECT_EQ(d.sky_flag, s.flag_after);
         EXPECT_EQ(d.r_red[0][1], s.star0_sample1);
     }
     EXPECT_TRUE(screen.calls.empty());
@@ -71,7 +71,7 @@ TEST(RedSky, AddTouchesStarsOfReducedCopyOnly)
 {
     four_curves();
     d.r_red[3] = {1, 2, 3};    /* reduced sky differs from the raw sky */
-    ASSERT_EQ(add_sky(), 1);
+    ASSERT_EQ(add_sky(viewer), 1);
     EXPECT_EQ(d.r_red[0], (std::vector<double>{101, 202, 303}));
     EXPECT_EQ(d.r_red[1], (std::vector<double>{11, 22, 33}));
     EXPECT_EQ(d.r_red[2], (std::vector<double>{11, 22, 53}));
@@ -85,10 +85,10 @@ TEST(RedSky, OneCurveOnlySwitchesTheFlag)
     d.nc = 1;
     d.nr = 2;
     d.r_raw = d.r_red = d.r = {{3, 4}};
-    EXPECT_EQ(add_sky(), 1);
-    EXPECT_EQ(sky_flag, 1);
-    EXPECT_EQ(subtract_sky(), 1);
-    EXPECT_EQ(sky_flag, 0);
+    EXPECT_EQ(add_sky(viewer), 1);
+    EXPECT_EQ(d.sky_flag, 1);
+    EXPECT_EQ(subtract_sky(viewer), 1);
+    EXPECT_EQ(d.sky_flag, 0);
     EXPECT_EQ(d.r_red[0], (std::vector<double>{3, 4}));
 }
 
@@ -100,7 +100,7 @@ TEST(RedDivision, MeanOverCountOverSampleSumOfRawComparisons)
     d.divide[0] = {0, 0, 0, 1};        /* curves 1 and 2 compare */
     d.r_red[1] = {999, 999, 999};      /* reduced comparisons are not used */
     d.r_red[0] = {100, 200, 300};
-    do_division(0);
+    do_division(d, 0, terminal);
     /* S = 20, 40, 80; M = 140/3; n = 2 */
     const double mn = (140.0 / 3) / 2;
     EXPECT_NEAR(d.r_red[0][0], 100 / 20.0 * mn, 1e-12);
@@ -129,7 +129,7 @@ TEST(RedDivision, OrderOfTheSumsIsKeptToTheLastBit)
     d.r_raw[3] = {192.1, 65, 107.4};
     d.r_red[0] = {100.3, 200.7, 300.1};
     const std::vector<double> target = d.r_red[0];
-    do_division(0);
+    do_division(d, 0, terminal);
 
     double total = 0.0, total_of_sums = 0.0;
     std::vector<double> want(3), want_other(3);
@@ -161,7 +161,7 @@ TEST(RedDivision, TargetMarkNeverJoinsTheSumAndSkyMayCompare)
 {
     four_curves();
     d.divide[3] = {1, 0, 1, 0};        /* sky divided by curve 1 */
-    do_division(3);
+    do_division(d, 3, terminal);
     const double mean = 20.0;          /* (10 + 20 + 30) / 3, n = 1 */
     EXPECT_DOUBLE_EQ(d.r_red[3][0], 5 / 10.0 * mean);
     EXPECT_DOUBLE_EQ(d.r_red[3][2], 7 / 30.0 * mean);
@@ -178,7 +178,7 @@ TEST(RedDivision, ZeroSumLeavesCurveUndividedWithMessage)
         d.divide[0] = k.row;
         d.r_raw[1] = k.comp;
         testing::internal::CaptureStderr();
-        do_division(0);
+        do_division(d, 0, terminal);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("#00"), std::string::npos);
         EXPECT_EQ(d.r_red[0], (std::vector<double>{100, 200, 300}));
     }
@@ -215,7 +215,7 @@ TEST(RedDivide, AnswersComplaintsAndRows)
         four_curves();
         bc.select = k.select;
         feed_stdin(k.input);
-        EXPECT_EQ(divide(), k.result);
+        EXPECT_EQ(divide(viewer), k.result);
         EXPECT_EQ(d.divide[k.select], k.row);
         auto texts = screen.texts("bottom");
         ASSERT_GE(texts.size(), 2u);
@@ -232,16 +232,16 @@ TEST(RedDivide, AskedCurvesSkipTheTargetAndDividesWithSkyRemovedFirst)
 {
     four_curves();
     bc.select = 2;
-    ASSERT_EQ(add_sky(), 1);
+    ASSERT_EQ(add_sky(viewer), 1);
     feed_stdin("yyn");
-    EXPECT_EQ(divide(), 1);
+    EXPECT_EQ(divide(viewer), 1);
     auto texts = screen.texts("bottom");
     EXPECT_EQ(texts[0], "Active curve = # 02\n");
     EXPECT_EQ(texts[2], "Wanna include curve#00? (y/n)");
     EXPECT_EQ(texts[3], "Wanna include curve#01? (y/n)");
     EXPECT_EQ(texts[4], "Wanna include curve#03? (y/n)");
     EXPECT_EQ(d.divide[2], (std::vector<int>{0, 0, 0, 1}));
-    EXPECT_EQ(sky_flag, 0);
+    EXPECT_EQ(d.sky_flag, 0);
     /* every star is sky-free again, the target then divided */
     EXPECT_EQ(d.r_red[0], d.r_raw[0]);
     EXPECT_EQ(d.r_red[1], d.r_raw[1]);
@@ -271,18 +271,18 @@ TEST(RedDivide, RefusalsChangeNothing)
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
         four_curves();
-        ASSERT_EQ(add_sky(), 1);
+        ASSERT_EQ(add_sky(viewer), 1);
         bc.kindofdisplay = k.mode;
         bc.select = k.select;
         if (!k.zero_comp.empty())
             d.r_raw[1] = k.zero_comp;
         const auto red = d.r_red, shown = d.r;
         feed_stdin(k.input);
-        EXPECT_EQ(divide(), 0);
+        EXPECT_EQ(divide(viewer), 0);
         EXPECT_EQ(screen.last_bottom(), k.last);
         EXPECT_EQ(d.divide, std::vector<std::vector<int>>(4, std::vector<int>(4, 1)));
         EXPECT_EQ(d.reducing, 0);
-        EXPECT_EQ(sky_flag, 1);
+        EXPECT_EQ(d.sky_flag, 1);
         EXPECT_EQ(d.r_red, red);
         EXPECT_EQ(d.r, shown);
     }
@@ -292,9 +292,9 @@ TEST(RedDivide, SecondDivisionCompounds)
 {
     four_curves();
     feed_stdin("ynn\nynn\n");
-    ASSERT_EQ(divide(), 1);
+    ASSERT_EQ(divide(viewer), 1);
     const double once = d.r_red[0][1];
-    ASSERT_EQ(divide(), 1);
+    ASSERT_EQ(divide(viewer), 1);
     /* curve 1 alone: S(1) = 20, M = 20, n = 1, so sample 1 keeps scale 1 */
     EXPECT_DOUBLE_EQ(once, 200.0);
     EXPECT_DOUBLE_EQ(d.r_red[0][0], 100.0 * 2 * 2);
@@ -317,15 +317,15 @@ TEST(RedRestore, OneOrAllCurves)
         four_curves();
         d.divide[0] = {0, 0, 1, 1};
         d.reducing = 1;
-        ASSERT_EQ(add_sky(), 1);
+        ASSERT_EQ(add_sky(viewer), 1);
         for (auto &c : d.r_red)
             c[0] += 1000;
         const auto red = d.r_red, shown = d.r;
         const auto marks = d.divide;
         bc.select = k.select;
-        EXPECT_EQ(restore_curve(), 1);
+        EXPECT_EQ(restore_curve(viewer), 1);
         EXPECT_EQ(d.reducing, 0);
-        EXPECT_EQ(sky_flag, k.sky_after);
+        EXPECT_EQ(d.sky_flag, k.sky_after);
         EXPECT_EQ(d.r, shown);
         EXPECT_EQ(d.divide, marks);
         for (int c = 0; c < 4; c++)
@@ -340,7 +340,7 @@ TEST(RedRestore, RefusedOutsideReducedMode)
         d.reducing = 1;
         d.r_red[0][0] = 5;
         bc.kindofdisplay = mode;
-        EXPECT_EQ(restore_curve(), 0);
+        EXPECT_EQ(restore_curve(viewer), 0);
         EXPECT_EQ(screen.last_bottom(), "You must be in REDUCE mode");
         EXPECT_EQ(d.reducing, 1);
         EXPECT_EQ(d.r_red[0][0], 5);

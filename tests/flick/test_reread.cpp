@@ -141,14 +141,14 @@ TEST_F(Reread, KeepsDeletionsAndTheSkyChoiceAndRefillsTheShownVersion)
             SCOPED_TRACE(std::string(m.name) + " after " + text);
             load(start);
             bc.kindofdisplay = m.mode;
-            ASSERT_EQ(add_sky(), 1);
+            ASSERT_EQ(add_sky(viewer), 1);
             d.del[0][1] = d.del[2][0] = 1;
             d.r_ft[1][2] = 4242;          /* a curve never transformed */
             for (auto &c : d.r)
                 c[0] = -1;
             reread(text);
             reread(text);
-            EXPECT_EQ(sky_flag, 1);
+            EXPECT_EQ(d.sky_flag, 1);
             EXPECT_EQ(d.del[0][1], 1);
             EXPECT_EQ(d.del[2][0], 1);
             EXPECT_EQ(d.del[0][0], -1);
@@ -164,7 +164,7 @@ TEST_F(Reread, KeepsDeletionsAndTheSkyChoiceAndRefillsTheShownVersion)
             for (int k = 0; k < 4; k++)
                 for (int j = 0; j < d.nr; j++)
                     EXPECT_EQ(d.r[k][j], shown[k][j]) << k << "," << j;
-            EXPECT_EQ(subtract_sky(), 1);  /* the flag told the truth */
+            EXPECT_EQ(subtract_sky(viewer), 1);  /* the flag told the truth */
             EXPECT_EQ(d.r_red[0][1], d.r_raw[0][1]);
         }
 }
@@ -351,7 +351,7 @@ TEST_F(Reread, SpectraAreRecomputedForTransformedCurvesOnly)
     const auto ft0 = d.r_ft[0];
     reread(fixture("reread_grown.txt"));
     EXPECT_EQ(bc.select, 3);
-    EXPECT_EQ(bc.oselect, 3);
+    EXPECT_EQ(bc.oselect, -1);      /* no cursor on the screen: none to erase */
     EXPECT_EQ(d.r_ft[0], ft0);
     EXPECT_DOUBLE_EQ(d.freq[0], 1.0 / 30 * 0.5);
     EXPECT_NE(d.r_ft[1][0], d.r_red[1][0]);

@@ -51,7 +51,7 @@ TEST(StatsRms, SampleDeviationOfOneToFour)
     bc.mark = 0;
     bc.cursor = 4;  /* the cursor sample (9) is not in the stretch */
     testing::internal::CaptureStdout();
-    double s = rms();
+    double s = rms(viewer);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NEAR(s, std::sqrt(5.0 / 3.0), 1e-12);
     EXPECT_EQ(out, "First 0 Last 4 Used 4 1.290994 2.500000 1.936492\n");
@@ -76,7 +76,7 @@ TEST(StatsRms, StretchLeavesOutDeletedSamples)
             d.del[1][i] = 1;
         d.del[0][12] = 1;       /* marks of another curve do not count */
         testing::internal::CaptureStdout();
-        rms();
+        rms(viewer);
         std::string out = testing::internal::GetCapturedStdout();
         char want[64];
         std::snprintf(want, sizeof want, "First 10 Last 20 Used %d ", k.used);
@@ -101,7 +101,7 @@ TEST(StatsRms, RefusesWithoutCurveOrWithTooFewSamples)
         bc.cursor = k.cursor;
         d.rms = 7.5;
         testing::internal::CaptureStdout();
-        double s = rms();
+        double s = rms(viewer);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_LT(s, 0.0);
         EXPECT_EQ(out, "");
@@ -119,7 +119,7 @@ TEST(StatsRms, TwoUsableSamplesAmongDeletedOnesAreEnough)
     d.del[0][2] = 1;
     d.del[0][3] = 1;
     testing::internal::CaptureStdout();
-    double s = rms();
+    double s = rms(viewer);
     testing::internal::GetCapturedStdout();
     EXPECT_NEAR(s, std::sqrt(2.0), 1e-12);
 }
@@ -131,7 +131,7 @@ TEST(StatsRms, NonFiniteValuesPrintAsTheLibraryDoes)
     bc.mark = 0;
     bc.cursor = 3;
     testing::internal::CaptureStdout();
-    double s = rms();
+    double s = rms(viewer);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(std::isnan(s));
     EXPECT_EQ(out.rfind("First 0 Last 3 Used 3 ", 0), 0u) << out;
@@ -148,7 +148,7 @@ protected:
     {
         scratch::feed_stdin(input);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(save_data(), 0);
+        EXPECT_EQ(save_data(viewer), 0);
         return testing::internal::GetCapturedStdout();
     }
 };
@@ -216,12 +216,13 @@ TEST_F(StatsSave, AllCurvesFormLeavesOutSamplesDeletedInAnyCurve)
 TEST_F(StatsSave, XColumnFollowsTheDisplayMode)
 {
     /* In TRANSFORMED mode a curve whose spectrum was refused shows its
-     * values against the times. */
+     * values against the times.  A spectrum's points are frequencies: the
+     * deletion of sample 0 does not take its first point away. */
     struct Case { int mode; short spectrum; const char *want; };
     const Case cases[] = {
         {RAW, 1, "   1001.0000000 2.000000e+00\n"},
         {REDUCED, 1, "   1001.0000000 2.000000e+00\n"},
-        {TRANSFORMED, 1, "      0.5000000 2.000000e+00\n"},
+        {TRANSFORMED, 1, "      0.0000000 1.000000e+00\n      0.5000000 2.000000e+00\n"},
         {TRANSFORMED, 0, "   1001.0000000 2.000000e+00\n"},
     };
     for (const auto &k : cases) {
@@ -344,8 +345,8 @@ TEST_F(StatsSave, NameIsTheEndOfTheDialogue)
     bc.select = 0;
     scratch::feed_stdin(file + " abc\nsecond\n");
     testing::internal::CaptureStdout();
-    save_data();
-    save_data();
+    save_data(viewer);
+    save_data(viewer);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, file + "\nsecond\n");
     EXPECT_NE(access("abc", F_OK), 0);
@@ -385,7 +386,7 @@ TEST_F(StatsSave, WriteThatFailsPartWayLeavesTheOldFileAsItWas)
             struct rlimit lim;
             lim.rlim_cur = lim.rlim_max = 8192;
             setrlimit(RLIMIT_FSIZE, &lim);
-            save_data();
+            save_data(viewer);
             std::exit(screen.last_bottom()
                               == "Save failed: File too large; the old file is as it was"
                           ? 0 : 1);

@@ -25,7 +25,7 @@ void setup(int nc, int nr)
     for (int i = 0; i < nc; i++)
         for (int j = 0; j < nr; j++)
             d.r[i][j] = 100 * i + j;
-    GetBC();
+    GetBC(bc, d, window());
     screen.clear();
 }
 
@@ -44,7 +44,7 @@ TEST(ViewYroll, FoldsIntoZeroToWindowHeight)
     for (const auto &c : cases) {
         setup(2, 100);
         for (int e : c.steps)
-            EXPECT_EQ(yroll(0, e), 1);
+            EXPECT_EQ(yroll(bc, d, 0, e), 1);
         EXPECT_EQ(bc.yroll[0], c.yroll) << c.steps.size();
         EXPECT_EQ(bc.yroll[1], 0);
     }
@@ -53,11 +53,11 @@ TEST(ViewYroll, FoldsIntoZeroToWindowHeight)
 TEST(ViewYroll, AllCurvesWithoutSelectionAndRefusals)
 {
     setup(3, 100);
-    EXPECT_EQ(yroll(-1, 1), 1);
+    EXPECT_EQ(yroll(bc, d, -1, 1), 1);
     EXPECT_EQ(bc.yroll, (std::vector<int>{15, 15, 15}));
-    EXPECT_EQ(yroll(3, 1), 0);
-    EXPECT_EQ(yroll(0, 0), 0);
-    EXPECT_EQ(yroll(-1, 0), 0);
+    EXPECT_EQ(yroll(bc, d, 3, 1), 0);
+    EXPECT_EQ(yroll(bc, d, 0, 0), 0);
+    EXPECT_EQ(yroll(bc, d, -1, 0), 0);
     EXPECT_EQ(bc.yroll, (std::vector<int>{15, 15, 15}));
     EXPECT_TRUE(screen.calls.empty());
 }
@@ -66,23 +66,23 @@ TEST(ViewYmag, StepsBoundsAndRefusals)
 {
     setup(2, 100);
     for (int k = 0; k < 10; k++)
-        EXPECT_EQ(ymag(0, 1), 1);
+        EXPECT_EQ(ymag(bc, d, 0, 1), 1);
     EXPECT_DOUBLE_EQ(bc.ymag[0], 1024.0);
     EXPECT_DOUBLE_EQ(bc.ymag[1], 1.0);
 
-    EXPECT_EQ(ymag(-1, -1), 1);
+    EXPECT_EQ(ymag(bc, d, -1, -1), 1);
     EXPECT_DOUBLE_EQ(bc.ymag[0], 512.0);
     EXPECT_DOUBLE_EQ(bc.ymag[1], 0.5);
 
     bc.ymag[0] = bc.ymagmx;
     bc.ymag[1] = 1.0 / bc.ymagmx;
-    EXPECT_EQ(ymag(0, 1), 1);
-    EXPECT_EQ(ymag(1, -1), 1);
+    EXPECT_EQ(ymag(bc, d, 0, 1), 1);
+    EXPECT_EQ(ymag(bc, d, 1, -1), 1);
     EXPECT_DOUBLE_EQ(bc.ymag[0], 4294967295.0);
     EXPECT_DOUBLE_EQ(bc.ymag[1], 1.0 / 4294967295.0);
 
-    EXPECT_EQ(ymag(2, 1), 0);
-    EXPECT_EQ(ymag(0, 0), 0);
+    EXPECT_EQ(ymag(bc, d, 2, 1), 0);
+    EXPECT_EQ(ymag(bc, d, 0, 0), 0);
     EXPECT_DOUBLE_EQ(bc.ymag[0], 4294967295.0);
 }
 
@@ -91,7 +91,8 @@ TEST(ViewYmag, RenewsTheReadoutOfTheSelectedCurve)
     setup(2, 100);
     bc.select = 1;
     bc.cursor = 5;
-    ymag(1, 1);
+    EXPECT_EQ(gcommand(viewer, 0xFF55), 1);     /* Prior: zoom in, the selected curve */
+    EXPECT_DOUBLE_EQ(bc.ymag[1], 2.0);
     EXPECT_EQ(screen.last_bottom(),
               "Curve# 01 Point# 0005 t = 0.50 counts = 105");
     EXPECT_EQ(screen.count("segment"), 1);
@@ -122,7 +123,7 @@ TEST(ViewPage, StepsRefusalsAndTheCursor)
         setup(1, 1000);
         bc.xoff = c.xoff;
         bc.cursor = c.cursor;
-        EXPECT_EQ(page(c.e), c.result) << c.xoff << " " << c.e;
+        EXPECT_EQ(page(bc, d, c.e), c.result) << c.xoff << " " << c.e;
         EXPECT_EQ(bc.xoff, c.new_xoff) << c.xoff << " " << c.e;
         EXPECT_EQ(bc.cursor, c.new_cursor) << c.xoff << " " << c.e;
     }
@@ -132,7 +133,7 @@ TEST(ViewPage, CursorStaysWithinTheDataWhenTheViewIsEmpty)
 {
     setup(1, 0);
     bc.cursor = 0;
-    EXPECT_EQ(page(10), 1);
+    EXPECT_EQ(page(bc, d, 10), 1);
     EXPECT_EQ(bc.cursor, 0);
 }
 
@@ -158,7 +159,7 @@ TEST(ViewXmag, ZoomBoundsAndCentring)
         bc.xmag = c.xmag;
         bc.xleng = c.xleng;
         bc.cursor = c.cursor;
-        EXPECT_EQ(xmag(c.e), 1);
+        EXPECT_EQ(xmag(bc, c.e), 1);
         EXPECT_DOUBLE_EQ(bc.xmag, c.new_xmag) << c.xmag << " " << c.e;
         EXPECT_EQ(bc.xleng, c.new_xleng) << c.xmag << " " << c.e;
         EXPECT_EQ(bc.xoff, c.new_xoff) << c.xmag << " " << c.e;
@@ -179,7 +180,7 @@ TEST(ViewXmag, BoundsUseTheWidthInWholeFifths)
         setup(1, 1000);
         bc.ww = 503;
         bc.xmag = c.xmag;
-        EXPECT_EQ(xmag(c.e), 1);
+        EXPECT_EQ(xmag(bc, c.e), 1);
         EXPECT_EQ(bc.xleng, c.xleng) << c.xmag;
     }
 }
@@ -188,11 +189,11 @@ TEST(ViewXmag, InThenOutFrom99Gives98AndZeroIsRefused)
 {
     setup(1, 1000);
     bc.xleng = 99;
-    xmag(1);
-    xmag(-1);
+    xmag(bc, 1);
+    xmag(bc, -1);
     EXPECT_EQ(bc.xleng, 98);
     EXPECT_DOUBLE_EQ(bc.xmag, 1.0);
-    EXPECT_EQ(xmag(0), 0);
+    EXPECT_EQ(xmag(bc, 0), 0);
     EXPECT_EQ(bc.xleng, 98);
 }
 
@@ -215,7 +216,7 @@ TEST(ViewResetx, BackSpaceVariantsAtMagnificationFour)
         bc.xmag = 4.0;
         bc.xleng = 25;
         bc.xoff = 300;
-        EXPECT_EQ(resetx(c.e), c.result);
+        EXPECT_EQ(resetx(bc, c.e), c.result);
         EXPECT_DOUBLE_EQ(bc.xmag, c.new_xmag) << c.e;
         EXPECT_EQ(bc.xoff, c.new_xoff) << c.e;
         EXPECT_EQ(bc.xleng, c.new_xleng) << c.e;
@@ -228,11 +229,11 @@ TEST(ViewResety, OneCurveOrAll)
     setup(3, 100);
     bc.yroll = {15, 30, 45};
     bc.ymag = {2, 4, 8};
-    EXPECT_EQ(resety(1), 1);
+    EXPECT_EQ(resety(bc, d, 1), 1);
     EXPECT_EQ(bc.yroll, (std::vector<int>{15, 0, 45}));
     EXPECT_EQ(bc.ymag, (std::vector<double>{2, 1, 8}));
-    EXPECT_EQ(resety(3), 0);
-    EXPECT_EQ(resety(-1), 1);
+    EXPECT_EQ(resety(bc, d, 3), 0);
+    EXPECT_EQ(resety(bc, d, -1), 1);
     EXPECT_EQ(bc.yroll, (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(bc.ymag, (std::vector<double>{1, 1, 1}));
 }
@@ -257,7 +258,7 @@ TEST(ViewScur, JumpsToStartAndEnd)
         bc.xleng = c.xleng;
         bc.xoff = c.xoff;
         bc.cursor = c.cursor;
-        EXPECT_EQ(scur(c.e), 1);
+        EXPECT_EQ(scur(bc, c.e), 1);
         EXPECT_EQ(bc.xoff, c.new_xoff) << c.xmax << " " << c.e;
         EXPECT_EQ(bc.cursor, c.new_cursor) << c.xmax << " " << c.e;
     }
@@ -267,26 +268,26 @@ TEST(ViewScur, JumpsToStartAndEnd)
 TEST(ViewSupsho, TogglesAndRemembersWhatIsOnTheScreen)
 {
     setup(3, 100);
-    d.act = {1, 0, 1};
-    d.act_old = d.act;
-    EXPECT_EQ(supsho(-1), 1);
-    EXPECT_EQ(d.act, (std::vector<int>{0, 1, 0}));
-    EXPECT_EQ(d.act_old, (std::vector<int>{1, 0, 1}));
-    EXPECT_EQ(supsho(-1), 1);
-    EXPECT_EQ(d.act, (std::vector<int>{1, 0, 1}));
+    bc.act = {1, 0, 1};
+    bc.act_old = bc.act;
+    EXPECT_EQ(supsho(bc, d, -1), 1);
+    EXPECT_EQ(bc.act, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(bc.act_old, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(supsho(bc, d, -1), 1);
+    EXPECT_EQ(bc.act, (std::vector<int>{1, 0, 1}));
 
-    EXPECT_EQ(supsho(2), 1);
-    EXPECT_EQ(d.act, (std::vector<int>{1, 0, 0}));
-    EXPECT_EQ(d.act_old[2], 1);
-    EXPECT_EQ(supsho(3), 0);
-    EXPECT_EQ(d.act, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(supsho(bc, d, 2), 1);
+    EXPECT_EQ(bc.act, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(bc.act_old[2], 1);
+    EXPECT_EQ(supsho(bc, d, 3), 0);
+    EXPECT_EQ(bc.act, (std::vector<int>{1, 0, 0}));
 }
 
 TEST(ViewCursor, MoveShowsTheReadoutAndDrawsTheSegment)
 {
     setup(2, 1000);
     bc.select = 1;
-    EXPECT_EQ(move_cursor(5), 0);
+    EXPECT_EQ(move_cursor(viewer, 5), 0);
     EXPECT_EQ(bc.cursor, 5);
     EXPECT_EQ(screen.last_bottom(),
               "Curve# 01 Point# 0005 t = 0.50 counts = 105");
@@ -294,21 +295,21 @@ TEST(ViewCursor, MoveShowsTheReadoutAndDrawsTheSegment)
     EXPECT_EQ(bc.oselect, 1);
 
     screen.clear();
-    move_cursor(1);
+    move_cursor(viewer, 1);
     EXPECT_EQ(screen.count("segment"), 2);      /* the new one and the old one */
 
     bc.kindofdisplay = TRANSFORMED;             /* no spectrum held: X is the time */
-    move_cursor(0);
+    move_cursor(viewer, 0);
     EXPECT_EQ(screen.last_bottom(),
               "Curve# 01 Point# 0006 t = 0.60 counts = 106");
 
     d.ft_shown.assign(2, 1);                    /* a spectrum: X is the frequency */
-    move_cursor(0);
+    move_cursor(viewer, 0);
     EXPECT_EQ(screen.last_bottom(),
               "Curve# 01 Point# 0006 f = 1006.0 amplitude = 106 ppm");
 
     d.r[1][6] = std::numeric_limits<double>::infinity();
-    move_cursor(0);
+    move_cursor(viewer, 0);
     EXPECT_EQ(screen.last_bottom(),
               "Curve# 01 Point# 0006 f = 1006.0 amplitude = inf ppm");
 }
@@ -330,7 +331,7 @@ TEST(ViewCursor, MovesOutsideTheViewOrDataOrWithoutSelectionAreRefused)
         bc.xoff = c.xoff;
         bc.cursor = c.cursor;
         bc.select = c.select;
-        EXPECT_EQ(move_cursor(c.x), 0);
+        EXPECT_EQ(move_cursor(viewer, c.x), 0);
         EXPECT_EQ(bc.cursor, c.cursor);
         EXPECT_TRUE(screen.calls.empty()) << c.cursor << " " << c.x;
     }
@@ -339,13 +340,13 @@ TEST(ViewCursor, MovesOutsideTheViewOrDataOrWithoutSelectionAreRefused)
 TEST(ViewSelect, SelectingDrawsTheCursorAndErasesThePreviousOne)
 {
     setup(3, 100);
-    chk_crv_sel(0);
+    chk_crv_sel(viewer, 0);
     EXPECT_EQ(bc.select, 0);
     EXPECT_EQ(bc.oselect, 0);
     EXPECT_EQ(screen.last_bottom().rfind("Curve# 00 Point# 0000", 0), 0u);
 
     screen.clear();
-    chk_crv_sel(2);
+    chk_crv_sel(viewer, 2);
     EXPECT_EQ(bc.select, 2);
     EXPECT_EQ(bc.oselect, 2);
     std::vector<std::string> colors = screen.texts("color");
@@ -363,11 +364,11 @@ std::vector<std::string> painted_texts(const std::string &text, int select)
     testing::internal::GetCapturedStdout();
     bc.repaint = 1;
     bc.axes = 1;
-    GetBC();
-    ReMap();
+    GetBC(bc, d, window());
+    ReMap(sc);
     bc.select = select;
     screen.clear();
-    Paint();
+    Paint(sc);
     return screen.texts("text");
 }
 
@@ -402,7 +403,7 @@ TEST(ViewNames, HeaderRowNamesTheCurvesInTheLegendAndTheReadout)
         for (const auto &label : k.legend)
             EXPECT_TRUE(has(texts, label)) << label;
         char text[MSGLEN];
-        readout(2, text, sizeof text);
+        readout(bc, d, 2, text, sizeof text);
         EXPECT_EQ(std::string(text).rfind(k.readout, 0), 0u) << text;
     }
 }
@@ -410,16 +411,16 @@ TEST(ViewNames, HeaderRowNamesTheCurvesInTheLegendAndTheReadout)
 TEST(ViewSelect, UnknownCurveIsRefusedAndTheDrawnOneComesBack)
 {
     setup(5, 100);
-    chk_crv_sel(2);             /* cursor of curve 2 on the screen */
+    chk_crv_sel(viewer, 2);             /* cursor of curve 2 on the screen */
     bc.select = -1;             /* deselected */
     screen.clear();
-    chk_crv_sel(7);
+    chk_crv_sel(viewer, 7);
     EXPECT_EQ(screen.last_bottom(), "You have only 05 stars in your data");
     EXPECT_EQ(bc.select, 2);
     EXPECT_EQ(screen.count("segment"), 0);
 
     setup(5, 100);              /* nothing drawn yet: none selected */
-    chk_crv_sel(7);
+    chk_crv_sel(viewer, 7);
     EXPECT_EQ(bc.select, -1);
 }
 

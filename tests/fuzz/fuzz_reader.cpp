@@ -5,7 +5,6 @@
  * two bytes say: the second call goes on where the first stopped, so both
  * ways must give the same times and values, bit for bit.
  */
-#include "flick.h"
 #include "reader.h"
 
 #include <cstddef>

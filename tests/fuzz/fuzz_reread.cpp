@@ -5,9 +5,8 @@
  * is written to a file and loaded, the rest is appended and the file is
  * re-read.  The re-read must then hold the samples of the whole text, as
  * the parser reads them at once.  Texts a load refuses (no sample, too
- * many curves: the program would end) are left out.
+ * many curves) are left out.
  */
-#include "flick.h"
 #include "reader.h"
 
 #include <unistd.h>
@@ -29,9 +28,6 @@ std::string data_file(void)
         const char *dir = std::getenv("TMPDIR");
         path = std::string(dir != nullptr ? dir : "/tmp") + "/fuzz_reread_"
                + std::to_string(getpid()) + ".txt";
-        /* the progress lines of the load and re-read are not wanted */
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
     }
     return path;
 }
@@ -66,10 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::string path = data_file();
     write_file(path, first, "w");
-    init_records();
-    Loaddata(path.c_str());
+    QuietLog quiet;     /* the reports of the load and the re-read */
+    DATA d;
+    ReadState rs;
+    Prewhitening pw;
+    std::string fatal;
+    if (!Loaddata(d, rs, path.c_str(), quiet, fatal))
+        std::abort();
     write_file(path, text.substr(cut), "a");
-    ReLoaddata(path.c_str());
+    ReLoaddata(d, rs, pw, path.c_str(), RAW, quiet);
 
     TextTable whole;
     parse_text(text, whole, MAXCRV);

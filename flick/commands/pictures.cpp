@@ -1,0 +1,182 @@
+/*
+ * pictures.cpp - the keys of the painted picture (help, axes, bands, the
+ * phase diagram) and the picture written to a PNG file, from the window
+ * (Control p) or without one (-png).
+ *
+ * fold_view(v)
+ *   The key f.  With a diagram shown it closes it.  Otherwise it folds the
+ *   selected curve on the frequency under the cursor when the curve's
+ *   spectrum is on screen (TRANSFORMED mode), or on a frequency typed in
+ *   the terminal.  The selection stays.  Returns 1 (repaint) when the
+ *   picture changes.
+ * toggle_axes(v), toggle_bands(v)   the keys; return 1 (redraw), the view
+ *     keeps its first sample and cursor
+ * show_help(v), hide_help(v)   the key table over the plot on and off;
+ *     both return 0 (they paint themselves)
+ * png_export(v)   Control p: the picture at the window's size saved to a
+ *     file named in the terminal (save.cpp).  Returns 0.
+ */
+#include "commands.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+int show_help(Viewer &v)
+{
+    v.bc.help = 1;
+    if (v.bc.repaint) {
+        Scene s = v.scene();
+        Paint(s);
+    } else {
+        mesg(v, "Keys: see the README (the help list needs the painted picture)");
+    }
+    return 0;
+}
+
+int hide_help(Viewer &v)
+{
+    v.bc.help = 0;
+    Scene s = v.scene();
+    if (v.bc.repaint)
+        Paint(s);
+    else
+        Refresh_Screen(s);
+    return 0;
+}
+
+int toggle_axes(Viewer &v)
+{
+    v.bc.axes = v.bc.axes == 0 ? 1 : 0;
+    /* the plot area again for the current window, keeping the view */
+    GetBC(v.bc, v.d, geometry_of(v.screen));
+    return 1;
+}
+
+int toggle_bands(Viewer &v)
+{
+    v.bc.bands = v.bc.bands == 0 ? 1 : 0;
+    return 1;
+}
+
+namespace {
+
+constexpr std::size_t WORD_KEEP = 64;
+
+/* A frequency typed in the terminal; 0 (said why) when none. */
+double typed_frequency(Viewer &v)
+{
+    std::string word;
+    if (!ask_word(v, "Fold on frequency (cycles per time unit) = ", WORD_KEEP, word)) {
+        mesg(v, "No frequency read: no phase diagram");
+        return 0.0;
+    }
+    end_dialogue(v);
+    char *end = nullptr;
+    const double f = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0' || !std::isfinite(f) || !(f > 0.0)) {
+        mesg(v, "The frequency must be a positive number: no phase diagram");
+        return 0.0;
+    }
+    return f;
+}
+
+} // namespace
+
+int fold_view(Viewer &v)
+{
+    const DATA &d = v.d;
+    BC &bc = v.bc;
+    if (bc.fold_f > 0.0) {
+        bc.fold_f = 0.0;
+        bc.fold_curve = -1;
+        mesg(v, "Phase diagram closed");
+        return 1;
+    }
+    if (!bc.repaint) {
+        mesg(v, "The phase diagram needs the painted picture (not -classic)");
+        return 0;
+    }
+    if (bc.select < 0 || bc.select >= d.nc || d.nr < 2) {
+        mesg(v, "Need to select a curve to fold!");
+        return 0;
+    }
+    const int c = bc.select;
+    const bool spectrum_shown = shows_spectrum(d, bc.kindofdisplay, c) && bc.cursor >= 0
+                                && bc.cursor < static_cast<int>(d.freq.size());
+    const double f = spectrum_shown ? d.freq[bc.cursor] : typed_frequency(v);
+    if (!(f > 0.0))
+        return 0;
+    bc.fold_f = f;
+    bc.fold_curve = c;
+    v.log.say(strf("Phase diagram of curve %d at frequency %.10g\n", c, f));
+    return 1;
+}
+
+int png_export(Viewer &v)
+{
+    std::unique_ptr<ImageCanvas> image = v.make_image ? v.make_image(v.bc.winw, v.bc.winh)
+                                                      : nullptr;
+    std::string bytes, why;
+    Scene s = v.scene();
+    if (image == nullptr || !picture_png(s, *image, bytes, why)) {
+        if (image == nullptr)
+            why = "cannot make a picture of that size";
+        std::string text = "No picture made: " + why;
+        v.log.say(text + "\n");
+        mesg(v, text.c_str());
+        return 0;
+    }
+    SaveJob job;
+    job.question = "PNG file name = ";
+    job.write = [&](std::FILE *out, long &lines) {
+        lines = 0;
+        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    };
+    job.done = [&](const std::string &name, long) {
+        const std::string text = strf("Picture written to %s (%ux%u)", name.c_str(),
+                                      v.bc.winw, v.bc.winh);
+        v.log.say(text + "\n");
+        mesg(v, text.c_str());
+    };
+    save_file(v, job);
+    return 0;
+}
+
+int render_png(Viewer &v, ImageCanvas &image, const char *path, int mode)
+{
+    std::string fatal;
+    if (!load_file(v, fatal)) {
+        v.log.warn(fatal + "\n");
+        return 1;
+    }
+    if (v.d.nr <= 0) {
+        v.log.warn(strf("flick: no samples in %s: no picture written\n", v.file));
+        return 1;
+    }
+    BC &bc = v.bc;
+    times_in_days(bc, v.d);     /* before a spectrum rebases the times */
+    fit_view(bc, v.d, geometry_of(image));
+    if (mode != bc.kindofdisplay) {
+        mode_select(v, mode);
+        if (mode == TRANSFORMED) {
+            bc.select = bc.oselect = -1;
+            do_dft(v.d, -1, v.log);     /* every curve; the spectra become d.r */
+        }
+    }
+    status(v, bc.status);       /* the head strip as the viewer shows it */
+    Scene s{v.d, bc, v.pl, image, &v.help};
+    bc.xoff = 0;
+    GetBC(bc, v.d, geometry_of(image));
+    ReMap(s);
+    std::string bytes, why;
+    long lines = 0;
+    auto write = [&bytes](std::FILE *out, long &) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    };
+    if (!picture_png(s, image, bytes, why) || !save_atomic(path, write, lines, why)) {
+        v.log.warn(strf("flick: cannot write %s: %s\n", path, why.c_str()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,154 @@
+/*
+ * load.cpp - the first load of the light-curve file (reader.h).
+ *
+ * Loaddata reads the whole file (text, or a FITS binary table), checks
+ * that it can be shown, says its first sample line or the FITS table's
+ * columns and the lines it skipped, and fills the run: every version of
+ * the curves starts as the counts, each sample present but the values a
+ * FITS table flags.  How the curves are first looked at (their scales,
+ * the zoom) is the view's business, not the reader's.
+ */
+#include "reader.h"
+
+#include <cerrno>
+#include <new>
+#include <string>
+
+namespace {
+
+/* The parsed file: text or FITS, into tab; false with the reason. */
+bool read_file(int fd, const char *ile, bool fits, TextTable &tab, std::string &fatal)
+{
+    std::string why;
+    try {
+        if (fits && !read_fits(ile, 0, tab, why)) {
+            fatal = strf("Cannot read the FITS table of %s: %s", ile, why.c_str());
+            return false;
+        }
+        if (!fits && !read_text(fd, 0, tab, MAXCRV + 1, why)) {
+            fatal = strf("Cannot read %s: %s", ile, why.c_str());
+            return false;
+        }
+    } catch (const std::bad_alloc &) {
+        fatal = "Cannot allocate memory";
+        return false;
+    }
+    return true;
+}
+
+/* The number of curves tab holds, or -1 with the reason it cannot be
+ * shown. */
+int usable_curves(const TextTable &tab, bool fits, std::string &fatal)
+{
+    if (!fits && tab.consumed == 0 && tab.tail_fields == 0 && tab.expect_bytes == 0) {
+        fatal = "The data file is empty";
+        return -1;
+    }
+    const int nc = (tab.fields > 0 ? tab.fields : tab.tail_fields) - 1;
+    if (nc < 0) {
+        fatal = strf("The data file holds no sample (%ld line%s without one)", tab.skipped,
+                     tab.skipped == 1 ? "" : "s");
+        return -1;
+    }
+    if (nc > MAXCRV) {
+        fatal = strf("The data file has %d curves; at most %d can be shown", nc, MAXCRV);
+        return -1;
+    }
+    if (tab.t.size() > 2147483646u) {
+        fatal = "The data file has too many lines";
+        return -1;
+    }
+    return nc;
+}
+
+/* What the load says of the file: its first line or its FITS columns,
+ * and the lines it skipped. */
+void describe(const TextTable &tab, bool fits, int nr, Log &log)
+{
+    if (fits) {
+        long bad = 0;
+        for (const auto &b : tab.bad)
+            for (unsigned char x : b)
+                bad += x;
+        std::string s = strf("FITS table of %d rows; curves:", nr);
+        for (const auto &name : tab.names)
+            s += " " + name;
+        log.say(s + strf("; %ld values start deleted (NaN or QUALITY)\n\n", bad));
+    } else if (tab.fields > 0) {
+        log.say(tab.first_line + "\n\n");
+    }
+    if (tab.skipped > 0)
+        log.say(strf("Skipped %ld line%s without a sample (headers, comments, blank lines)\n",
+                     tab.skipped, tab.skipped == 1 ? "" : "s"));
+}
+
+/* The parsed columns become the counts; every other version of the
+ * curves starts as a copy of them. */
+void fill(DATA &d, TextTable &tab, int nc, int nr)
+{
+    const std::size_t cap = static_cast<std::size_t>(nr > MAXPTS ? nr : MAXPTS);
+    d.t = std::move(tab.t);
+    d.t.resize(cap, 0.0);
+    d.freq.assign(cap, 0.0);
+    d.r_raw.assign(nc, {});
+    d.r.assign(nc, {});
+    d.r_red.assign(nc, {});
+    d.r_ft.assign(nc, {});
+    d.del.assign(nc, {});
+    d.name.assign(nc, std::string());
+    for (int k = 0; k < nc; k++) {
+        if (k < static_cast<int>(tab.v.size()))
+            d.r_raw[k] = std::move(tab.v[k]);
+        d.r_raw[k].resize(cap, 0.0);
+        d.r[k] = d.r_raw[k];
+        d.r_red[k] = d.r_raw[k];
+        d.r_ft[k] = d.r_raw[k];
+        d.del[k].assign(cap, PRESENT);
+        if (k < static_cast<int>(tab.bad.size()))
+            for (int j = 0; j < nr; j++)
+                if (tab.bad[k][j])
+                    d.del[k][j] = DELETED;
+        if (k < static_cast<int>(tab.names.size()))
+            d.name[k] = tab.names[k];
+    }
+    d.divide.assign(nc, std::vector<int>(nc, EXCLUDED));
+    d.transform.assign(nc, NO_SPECTRUM);
+}
+
+} // namespace
+
+bool Loaddata(DATA &d, ReadState &rs, const char *ile, Log &log, std::string &fatal)
+{
+    std::string why;
+    int err = 0;
+    FdCloser file{open_data(ile, why, &err)};
+    if (file.fd < 0) {
+        fatal = err == ENOENT ? std::string(" Cannot find file")
+                              : strf("Cannot read %s: %s", ile, why.c_str());
+        return false;
+    }
+    TextTable tab;
+    tab.reserve = MAXPTS;       /* at least; more when the lines say so */
+    const bool fits = is_fits(file.fd);
+    if (!read_file(file.fd, ile, fits, tab, fatal))
+        return false;
+    const int nc = usable_curves(tab, fits, fatal);
+    if (nc < 0)
+        return false;
+    const int nr = static_cast<int>(tab.t.size());
+    describe(tab, fits, nr, log);
+
+    d.nc = nc;
+    d.nr = nr;
+    d.reducing = 0;
+    try {
+        fill(d, tab, nc, nr);
+    } catch (const std::bad_alloc &) {
+        fatal = "Cannot allocate memory for the curves";
+        return false;
+    }
+    remember_read(rs, file.fd, static_cast<off_t>(tab.consumed), tab.fields);
+    rs.fits = fits;
+    rs.failing_since = 0;
+    return true;
+}

@@ -1,0 +1,193 @@
+/*
+ * prewhiten.cpp - the prewhitening steps of the viewer (prewhiten.h).
+ */
+#include "prewhiten.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double PPM = 1000000.0;
+
+/* The curve's samples as the library takes them; del outlives the result. */
+freq::Series series_of(const DATA &d, int curve, std::vector<unsigned char> &del)
+{
+    del.assign(d.nr, 0);
+    for (int i = 0; i < d.nr; i++)
+        del[i] = d.del[curve][i] != PRESENT;
+    return freq::Series{d.t.data(), d.r_red[curve].data(), (std::size_t)d.nr, del.data()};
+}
+
+/* Puts amp (ppm of the curve's mean) on the display grid into the
+ * curve's spectrum and, in TRANSFORMED mode, into d.r. */
+void show(DATA &d, int curve, int mode, const std::vector<double> &freqs,
+          const std::vector<double> &amp)
+{
+    if ((int)d.freq.size() < d.nr)
+        d.freq.resize(d.nr);
+    for (int k = 0; k < d.nr; k++) {
+        d.freq[k] = freqs[k];
+        d.r_ft[curve][k] = amp[k];
+    }
+    d.transform[curve] = HAS_SPECTRUM;
+    if ((int)d.ft_shown.size() < d.nc)
+        d.ft_shown.resize(d.nc, 0);
+    d.ft_shown[curve] = 1;
+    if (mode == TRANSFORMED)
+        copy_array(d, d.r[curve].data(), d.r_ft[curve].data());
+}
+
+/* The grid the viewer shows: the chosen grid when it has one point per
+ * sample, else as many points over its range. */
+spectrum::Grid display_grid(const DATA &d, const spectrum::Grid &g)
+{
+    if (g.nf == (std::size_t)d.nr)
+        return g;
+    spectrum::Grid s;
+    s.f0 = g.f0;
+    s.df = d.nr > 1 ? (g.nf - 1) * g.df / (d.nr - 1) : g.df;
+    s.nf = d.nr;
+    return s;
+}
+
+/* The analysis redone on the current data from the given terms. */
+bool reanalyse(Prewhitening &pw, const DATA &d, const std::vector<freq::Term> &terms, Log &log)
+{
+    std::vector<unsigned char> del;
+    const freq::Series s = series_of(d, pw.curve, del);
+    try {
+        pw.current = freq::analyse(s, terms, pw.range);
+    } catch (const freq::Error &e) {
+        log.say(strf("Frequency analysis of curve %d refused: %s\n", pw.curve, e.what()));
+        return false;
+    }
+    return true;
+}
+
+/* What `write` puts into a stream, as text. */
+template <class Write>
+std::string stream_text(Write write)
+{
+    char *buf = nullptr;
+    std::size_t len = 0;
+    std::FILE *f = open_memstream(&buf, &len);
+    if (f == nullptr)
+        return std::string();
+    write(f);
+    std::fclose(f);
+    std::string s(buf, len);
+    std::free(buf);
+    return s;
+}
+
+} // namespace
+
+bool prewhiten_start(Prewhitening &pw, const DATA &d, int c, Log &log)
+{
+    pw.curve = c;
+    pw.history.assign(1, {});
+    if (!reanalyse(pw, d, {}, log)) {
+        pw.curve = -1;
+        return false;
+    }
+    return true;
+}
+
+bool prewhiten_next(Prewhitening &pw, const DATA &d, Log &log)
+{
+    std::vector<unsigned char> del;
+    const freq::Series s = series_of(d, pw.curve, del);
+    try {
+        pw.current = freq::prewhiten_step(s, pw.current);
+    } catch (const freq::Error &e) {
+        log.say(strf("Next frequency not found: %s\n", e.what()));
+        return false;
+    }
+    pw.history.push_back(pw.current.fit.terms);
+    return true;
+}
+
+bool prewhiten_undo(Prewhitening &pw, const DATA &d, Log &log)
+{
+    if (pw.curve < 0 || pw.history.size() < 2)
+        return false;
+    pw.history.pop_back();
+    return reanalyse(pw, d, pw.history.back(), log);
+}
+
+bool prewhiten_range(Prewhitening &pw, const DATA &d, const freq::Range &range, Log &log)
+{
+    const freq::Range old = pw.range;
+    pw.range = range;
+    if (pw.curve >= 0 && !reanalyse(pw, d, pw.history.back(), log)) {
+        pw.range = old;
+        return false;
+    }
+    return true;
+}
+
+std::string table_text(const Prewhitening &pw)
+{
+    const freq::Fit &fit = pw.current.fit;
+    std::string s = strf("Frequencies of curve %d (%zu samples used, zero point %.10g, "
+                           "residual rms %.6g):\n",
+                           pw.curve, fit.used, fit.zero, fit.rms);
+    s += table_file(pw);
+    if (!fit.terms.empty() && fit.terms.back().snr < SNR_LIMIT)
+        s += strf("The last frequency has S/N below %g: not significant (z undoes it)\n",
+                    SNR_LIMIT);
+    return s;
+}
+
+std::string table_file(const Prewhitening &pw)
+{
+    return stream_text([&](std::FILE *f) { freq::write_table(f, pw.current.fit); });
+}
+
+void show_residual_spectrum(const Prewhitening &pw, DATA &d, int mode)
+{
+    std::vector<unsigned char> del;
+    freq::Series s = series_of(d, pw.curve, del);
+    const spectrum::Grid g = display_grid(d, pw.current.grid);
+    s.y = pw.current.fit.residuals.data();
+    std::vector<double> amp = g.nf == pw.current.grid.nf ? pw.current.spectrum
+                                                         : freq::amplitude_spectrum(s, g);
+    const double mean = pw.current.fit.zero;
+    for (double &a : amp)
+        a = mean != 0.0 ? a / mean * PPM : a;
+    show(d, pw.curve, mode, spectrum::frequencies(g), amp);
+}
+
+bool show_window(const Prewhitening &pw, DATA &d, int c, int mode, Log &log)
+{
+    std::vector<unsigned char> del;
+    const freq::Series s = series_of(d, c, del);
+    try {
+        const spectrum::Grid g =
+            display_grid(d, freq::make_grid(pw.range, s.n, freq::time_span(s)));
+        std::vector<double> w = freq::spectral_window(s, g);
+        for (double &v : w)
+            v *= PPM;       /* 1 at zero frequency: a million */
+        show(d, c, mode, spectrum::frequencies(g), w);
+    } catch (const freq::Error &e) {
+        log.say(strf("Spectral window of curve %d refused: %s\n", c, e.what()));
+        return false;
+    }
+    log.say(strf("Spectral window of curve %d\n", c));
+    return true;
+}
+
+void freq_refit(Prewhitening &pw, DATA &d, int mode, Log &log)
+{
+    if (pw.curve < 0 || pw.curve >= d.nc || pw.history.empty())
+        return;
+    if (!reanalyse(pw, d, pw.history.back(), log))
+        return;
+    pw.history.back() = pw.current.fit.terms;
+    log.say(strf("Refitted on %d samples\n", d.nr));
+    log.say(table_text(pw));
+    show_residual_spectrum(pw, d, mode);
+}

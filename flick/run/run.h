@@ -1,0 +1,131 @@
+/*
+ * run.h - the run: the data of one light-curve file and everything derived
+ * from it, with no screen, no terminal and no exit.
+ *
+ * The record DATA holds the times, the curves in their three versions
+ * (counts as read, reduced values, amplitude spectrum), the version shown
+ * (r), the deletion marks of each curve's samples, the curve names and the
+ * choices of the reduction.  Its owner hands it to the procedures below by
+ * reference.  What they have to say goes to a Log; the owner decides where
+ * it is shown.  Errors are returned.
+ *
+ * The reader, the re-read and the prewhitening state have headers of their
+ * own (reader.h, prewhiten.h), included here.
+ */
+#ifndef FLICK_RUN_H
+#define FLICK_RUN_H
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+/* Capacities at load.  The sample arrays start at MAXPTS entries and grow
+ * when a file holds more samples.  MAXCRV is a hard limit: there are 20
+ * colours and 20 selection keys. */
+constexpr int MAXPTS = 50000;
+constexpr int MAXCRV = 20;
+constexpr int MSGLEN = 132;             /* message buffers */
+constexpr std::size_t NAME_SHOWN = 20;  /* characters of a curve name shown */
+
+/* The versions of a curve, and with them the display modes. */
+constexpr int RAW = 0;                  /* counts as read */
+constexpr int REDUCED = 1;              /* sky and divisions applied */
+constexpr int TRANSFORMED = 2;          /* amplitude spectrum */
+
+/* Flag values.  Several flags keep their historical, inverted senses;
+ * these names say which is which. */
+constexpr int PRESENT = -1;         /* d.del: the sample is shown and used */
+constexpr int DELETED = 1;          /* d.del: the sample is left out */
+constexpr int INCLUDED = 0;         /* d.divide[c][j], j != c: curve j is in
+                                       the comparison sum of curve c;
+                                       d.divide[c][c]: curve c is divided */
+constexpr int EXCLUDED = 1;         /* d.divide: the opposite of INCLUDED */
+constexpr short NO_SPECTRUM = 1;    /* d.transform: no spectrum computed */
+constexpr short HAS_SPECTRUM = 0;   /* d.transform: spectrum computed */
+
+struct DATA {
+    std::vector<double> t;          /* time of each sample */
+    std::vector<double> freq;       /* frequency grid of the spectrum */
+    std::vector<std::vector<double>> r;      /* the version shown, per curve */
+    std::vector<std::vector<int>> del;       /* per curve and sample: PRESENT
+                                                or DELETED */
+    std::vector<std::vector<double>> r_raw;  /* counts as read */
+    std::vector<std::vector<double>> r_red;  /* reduced values */
+    std::vector<std::vector<double>> r_ft;   /* amplitude spectrum (ppm) */
+    std::vector<std::vector<int>> divide;    /* [k][j] INCLUDED: curve j divides
+                                                curve k; else EXCLUDED */
+    std::vector<std::string> name;  /* curve names of the header row, "" none */
+    int nr = 0;                     /* number of samples */
+    int nc = 0;                     /* number of curves */
+    double rms = 0.0;               /* last scatter measurement */
+    short reducing = 0;             /* 1: every re-read divides again */
+    short transforming = 0;         /* 1: every re-read recomputes spectra */
+    short sky_flag = 0;             /* 1: the sky is added to the stars */
+    std::vector<short> transform;   /* NO_SPECTRUM or HAS_SPECTRUM */
+    std::vector<short> ft_shown;    /* per curve, 1: r_ft holds its spectrum;
+                                       0 or absent: its reduced values (refused) */
+};
+
+/* Where the run's reports go: say() to the user's terminal output, warn()
+ * to its error output.  Each text is written as it is (line feeds
+ * included). */
+struct Log {
+    virtual ~Log() = default;
+    virtual void say(const std::string &text) = 0;
+    virtual void warn(const std::string &text) = 0;
+};
+
+/* A Log that keeps nothing, for runs whose reports nobody reads. */
+struct QuietLog : Log {
+    void say(const std::string &) override {}
+    void warn(const std::string &) override {}
+};
+
+/* strf.cpp: printf into a string */
+std::string strf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+/* versions.cpp */
+/* The version `mode` of every curve (RAW, REDUCED, TRANSFORMED) into d.r,
+ * samples 0..d.nr-1, hidden curves included. */
+void show_version(DATA &d, int mode);
+/* Copies d.nr values of array2 into array1. */
+void copy_array(const DATA &d, double *array1, const double *array2);
+/* Whether curve c shows its spectrum in mode `mode`: its points are then
+ * frequencies, not samples, and carry no deletion marks. */
+bool shows_spectrum(const DATA &d, int mode, int c);
+/* The x of each point of what curve c (-1: all curves) shows in mode
+ * `mode`: d.freq where a spectrum is shown (for all curves: where any is),
+ * else d.t. */
+const std::vector<double> &xvalues(const DATA &d, int mode, int curve);
+/* Whether point i of curve c is shown and used in mode `mode`: a sample
+ * not deleted, or any point of a spectrum. */
+bool point_present(const DATA &d, int mode, int c, int i);
+
+/* reduce.cpp: sky and comparison-star reduction (see there).  The
+ * refusals come back as text; nothing changes then. */
+bool add_sky(DATA &d, std::string &refusal);
+bool subtract_sky(DATA &d, std::string &refusal);
+/* Why `row` (a proposed row of d.divide for curve c) cannot divide it, or
+ * "" when it can. */
+std::string division_refusal(const DATA &d, int c, const std::vector<int> &row);
+/* Divides curve c by the comparisons of `row` (division_refusal said
+ * yes), keeps the choice for the re-reads and puts the curve into d.r. */
+void divide_curve(DATA &d, int c, const std::vector<int> &row, Log &log);
+void do_division(DATA &d, int curve, Log &log);
+int redo_reduction(DATA &d, int from, Log &log);
+/* The counts back into the reduced values of curve c (every curve, and
+ * the sky taken out, for c < 0); the re-read stops dividing. */
+void restore_curve(DATA &d, int c);
+
+/* spectra.cpp: amplitude spectra (see there).  progress, when set, gets
+ * the share of the work done, in percent. */
+using Progress = std::function<void(int percent)>;
+void do_dft(DATA &d, int curve, Log &log);
+void dft(DATA &d, int curve, const double *t, double *y, int npts, Log &log);
+void dft_curves(DATA &d, const std::vector<int> &curves, Log &log);
+
+#include "prewhiten.h"
+#include "reader.h"
+
+#endif

@@ -1,0 +1,53 @@
+/*
+ * versions.cpp - which version of the curves is shown, and what its points
+ * stand for: samples at their times, or the frequencies of a spectrum.
+ */
+#include "run.h"
+
+namespace {
+
+const std::vector<std::vector<double>> &version(const DATA &d, int mode)
+{
+    return mode == RAW ? d.r_raw : mode == REDUCED ? d.r_red : d.r_ft;
+}
+
+} // namespace
+
+void show_version(DATA &d, int mode)
+{
+    const std::vector<std::vector<double>> &from = version(d, mode);
+    for (int j = 0; j < d.nc; j++)
+        for (int i = 0; i < d.nr; i++)
+            d.r[j][i] = from[j][i];
+}
+
+void copy_array(const DATA &d, double *array1, const double *array2)
+{
+    for (int i = 0; i < d.nr; i++)
+        array1[i] = array2[i];
+}
+
+bool shows_spectrum(const DATA &d, int mode, int c)
+{
+    return mode == TRANSFORMED && c >= 0 && c < (int)d.ft_shown.size() && d.ft_shown[c] == 1;
+}
+
+/* The abscissae of what the curve (-1: all curves) shows: the frequencies
+ * where a spectrum is shown, else the times as read.  The readout and the
+ * save both use them. */
+const std::vector<double> &xvalues(const DATA &d, int mode, int curve)
+{
+    if (mode != TRANSFORMED)
+        return d.t;
+    if (curve >= 0)
+        return shows_spectrum(d, mode, curve) ? d.freq : d.t;
+    for (int k = 0; k < d.nc; k++)
+        if (shows_spectrum(d, mode, k))
+            return d.freq;
+    return d.t;
+}
+
+bool point_present(const DATA &d, int mode, int c, int i)
+{
+    return shows_spectrum(d, mode, c) || d.del[c][i] == PRESENT;
+}

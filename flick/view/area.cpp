@@ -1,0 +1,172 @@
+/*
+ * area.cpp - the plot area in the window, the view's length and steps
+ * from it, and the bands of the painted picture.
+ *
+ * plot_area(bc, g)
+ *   given:    the window's geometry g
+ *   Sets bc.winw, bc.winh, the plot area's corner bc.px, bc.py and its
+ *   size bc.ww, bc.wh.  With bc.repaint and bc.axes the area leaves
+ *   margins for the strips, the legend and the tick labels; otherwise it is
+ *   the whole window.
+ *
+ * GetBC(bc, d, g)
+ *   The plot area for g, the view length (ww / xmag / 5), the page step
+ *   (a tenth of it) and the scroll step (a twentieth of the height).  The
+ *   first sample in view stays where it was; the caller that wants the
+ *   start sets bc.xoff first.  Nothing changes for a geometry of no size
+ *   (the window's size could not be had).
+ *
+ * fit_bands(bc, d, mxl)
+ *   given:    mxl samples in view from bc.xoff
+ *   Fills bc.plot_bands: for each curve its band (top row and height,
+ *   pixels) and the value range fitted into it: the 1st to 99th percentile
+ *   of the points present (padded by a twentieth on each side), or in
+ *   TRANSFORMED mode zero to the highest peak in view.
+ *
+ * band_row(bc, i, v)
+ *   returns:  the window row of value v of curve i in its band, the curve's
+ *             vertical zoom (ymag, about the band's middle) and scroll
+ *             (yroll, pixels up; beyond half the height it counts down)
+ *             applied, clamped to the band
+ */
+#include "view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int BAND_GAP = 6;             /* pixels between two bands */
+constexpr int TICK = 5;                 /* tick length, pixels */
+constexpr double LOW_PCT = 0.01, HIGH_PCT = 0.99;
+constexpr double PAD = 0.05;            /* share of the range added each side */
+
+/* The range of the values v of a band: robust for samples, zero to the
+ * peak for a spectrum. */
+void fit_range(Band &b, std::vector<double> &v, bool spectrum)
+{
+    if (v.empty()) {
+        b.lo = 0.0;
+        b.hi = 1.0;
+        return;
+    }
+    if (spectrum) {
+        b.lo = 0.0;
+        b.hi = *std::max_element(v.begin(), v.end());
+        b.hi *= 1.0 + PAD;
+    } else {
+        std::size_t lo_k = static_cast<std::size_t>(LOW_PCT * (v.size() - 1));
+        std::size_t hi_k = static_cast<std::size_t>(std::ceil(HIGH_PCT * (v.size() - 1)));
+        std::nth_element(v.begin(), v.begin() + lo_k, v.end());
+        b.lo = v[lo_k];
+        std::nth_element(v.begin(), v.begin() + hi_k, v.end());
+        b.hi = v[hi_k];
+        double pad = (b.hi - b.lo) * PAD;
+        b.lo -= pad;
+        b.hi += pad;
+    }
+    if (!(b.hi > b.lo)) {
+        double m = std::fabs(b.lo) > 0.0 ? std::fabs(b.lo) * 0.01 : 1.0;
+        b.lo -= m;
+        b.hi += m;
+    }
+}
+
+} // namespace
+
+double band_shift(const BC &bc, int i)
+{
+    double sh = bc.yroll[i];
+    if (sh > bc.wh / 2.0)
+        sh -= bc.wh;                    /* a scroll down, folded by yroll() */
+    return sh;
+}
+
+void plot_area(BC &bc, const Geometry &g)
+{
+    bc.winw = g.width;
+    bc.winh = g.height;
+    const int strip = g.text_h + 6;     /* the X strips: text, 4 + border */
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (bc.repaint && bc.axes) {
+        left = g.label_w + TICK + 6;
+        right = 12;
+        top = strip + g.text_h + 8;
+        bottom = strip + TICK + 2 * g.text_h + 8;
+    } else if (bc.repaint) {
+        top = strip + 2;
+        bottom = strip + 2;
+    }
+    int w = static_cast<int>(g.width) - left - right;
+    int h = static_cast<int>(g.height) - top - bottom;
+    if (w < 8 || h < 8) {              /* too small for margins */
+        left = top = 0;
+        w = static_cast<int>(g.width);
+        h = static_cast<int>(g.height);
+    }
+    bc.px = left;
+    bc.py = top;
+    bc.ww = static_cast<unsigned>(w);
+    bc.wh = static_cast<unsigned>(h);
+}
+
+void GetBC(BC &bc, const DATA &d, const Geometry &g)
+{
+    if (g.width == 0 && g.height == 0)
+        return;                         /* the size could not be had */
+    bc.xmax = d.nr;
+    plot_area(bc, g);
+    bc.dyroll = static_cast<int>(bc.wh / 20);
+    double len = static_cast<double>(bc.ww) / bc.xmag / 5.0;
+    bc.xleng = std::isfinite(len) && len < 2147483647.0 ? static_cast<int>(len) : 0;
+    bc.dx = bc.xleng / 10;
+    if (bc.xoff > 0 && bc.xoff >= d.nr)
+        bc.xoff = std::max(0, d.nr - 1);
+}
+
+void fit_bands(BC &bc, const DATA &d, int mxl)
+{
+    int nc = curves(bc, d);
+    bc.plot_bands.assign(nc, Band{});
+    int a = 0;
+    for (int i = 0; i < nc; i++)
+        a += bc.act[i] == SHOWN;
+    int gap = a > 1 ? BAND_GAP : 0;
+    int bh = a > 0 ? (static_cast<int>(bc.wh) - gap * (a - 1)) / a : 0;
+    if (bh < 1)
+        bh = 1;
+
+    const bool spectrum = bc.kindofdisplay == TRANSFORMED;
+    std::vector<double> v;
+    int s = 0;
+    for (int i = 0; i < nc; i++) {
+        Band &b = bc.plot_bands[i];
+        b.top = bc.py + s * (bh + gap);
+        b.height = bh;
+        if (bc.act[i] == SHOWN)
+            s++;
+        v.clear();
+        int from = spectrum ? bc.xoff : 0;
+        int to = spectrum ? bc.xoff + mxl : d.nr;
+        to = std::min(to, static_cast<int>(d.r[i].size()));
+        for (int k = std::max(from, 0); k < to; k++)
+            if (point_present(d, bc.kindofdisplay, i, k) && std::isfinite(d.r[i][k]))
+                v.push_back(d.r[i][k]);
+        fit_range(b, v, spectrum);
+    }
+}
+
+int band_row(const BC &bc, int i, double v)
+{
+    const Band &b = bc.plot_bands[i];
+    int h = b.height > 1 ? b.height - 1 : 1;
+    double frac = (v - b.lo) / (b.hi - b.lo);
+    double mag = bc.ymag[i] > 0.0 ? bc.ymag[i] : 1.0;
+    frac = 0.5 + (frac - 0.5) * mag;
+    double y = b.top + h - frac * h - band_shift(bc, i);
+    if (!(y >= b.top))                  /* also nan */
+        y = b.top;
+    if (y > b.top + h)
+        y = b.top + h;
+    return static_cast<int>(std::lround(y));
+}

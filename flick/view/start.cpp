@@ -1,0 +1,84 @@
+/*
+ * start.cpp - the view at process start and after a load.
+ */
+#include "view.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+void fill_colors(BC &bc)
+{
+    static const char *const names[MAXCRV] = {
+        "white", "green", "yellow", "orange", "turquoise",
+        "magenta", "wheat", "khaki", "maroon", "orchid",
+        "acqua", "steelblue", "lightblue", "pink", "peach",
+        "orchid", "orchid", "orchid", "orchid", "orchid",
+    };
+    for (int i = 0; i < MAXCRV; i++) {
+        std::strncpy(bc.color[i], names[i], sizeof bc.color[i] - 1);
+        bc.color[i][sizeof bc.color[i] - 1] = '\0';
+    }
+}
+
+void init_bc(BC &bc)
+{
+    bc = BC{};
+    bc.int_time = INT_TIME;
+    fill_colors(bc);
+    std::snprintf(bc.status, sizeof bc.status, "%s", RAW_STATUS);
+}
+
+void init_view(BC &bc, const DATA &d)
+{
+    bc.xmax = d.nr;
+    bc.xoff = 0;
+    bc.xmag = 1.0;
+    bc.xmags = XMAGS;
+    bc.xmagmx = XMAGMX;
+    bc.ymags = YMAGS;
+    bc.ymagmx = YMAGMX;
+    bc.a = bc.ao = d.nc;
+    bc.cnct = 0;
+    bc.select = -1;
+    bc.kindofdisplay = RAW;
+    bc.freeze = FOLLOW;
+    bc.oselect = -1;
+    bc.cursor = 0;
+}
+
+namespace {
+
+/* scale = (first value + 2 * sum of the samples) / (100 * samples):
+ * a constant level c is drawn about 50 * ymag pixels high.  Values that
+ * are not finite (NaN fluxes of a FITS table) are left out, or the whole
+ * curve would have no level. */
+double level_scale(const std::vector<double> &v, int nr)
+{
+    int n = nr;
+    for (int j = 0; j < nr; j++)
+        n -= !std::isfinite(v[j]);
+    double s = std::isfinite(v[0]) ? v[0] : 0.0;
+    for (int pass = 0; pass < 2; pass++)    /* in this order, as always */
+        for (int j = 0; j < nr; j++)
+            if (std::isfinite(v[j]))
+                s += v[j];
+    return s / (n * 100.0);
+}
+
+} // namespace
+
+void start_view(BC &bc, const DATA &d)
+{
+    const int nc = d.nc;
+    bc.act.assign(nc, SHOWN);
+    bc.act_old.assign(nc, SHOWN);
+    bc.scale.assign(nc, 0.0);
+    bc.yroll.assign(nc, 0);
+    bc.ymag.assign(nc, 1.0);
+    for (int k = 0; k < nc; k++)
+        bc.scale[k] = level_scale(d.r_raw[k], d.nr);
+    init_view(bc, d);
+    /* Every curve starts at twice its natural height. */
+    ymag(bc, d, -1, 1);
+}

@@ -1,0 +1,162 @@
+/*
+ * view.h - what is looked at: the samples in view and their zoom, the
+ * cursor and the mark, the selected curve, which curves are shown, the
+ * vertical scale and offset of each, the bands of the painted picture and
+ * the plot area in the window.
+ *
+ * The record BC holds all of it.  Its owner hands it to the procedures
+ * below by reference, with the run (DATA) they look at.  Nothing here
+ * draws: the procedures change the view and say whether the picture must
+ * be drawn again.
+ *
+ * Arguments: a curve c is -1 for all curves or 0..d.nc-1 for one; a
+ * direction e is positive for up/in, negative for down/out, 0 refused.
+ * Offsets, lengths and steps are in samples, scroll offsets in pixels.
+ */
+#ifndef FLICK_VIEW_H
+#define FLICK_VIEW_H
+
+#include "run.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+constexpr short FOLLOW = 1;         /* bc.freeze: the view follows re-reads */
+constexpr short FROZEN = 0;         /* bc.freeze: the view holds its place */
+constexpr int SHOWN = 1;            /* bc.act: the curve is drawn */
+constexpr int HIDDEN = 0;           /* bc.act: the curve is not drawn */
+
+/* Start-up values. */
+constexpr int WIN_X = 20;           /* default window position, pixels */
+constexpr int WIN_Y = 20;
+constexpr int WIN_WIDTH = 500;      /* default window size, pixels */
+constexpr int WIN_HEIGHT = 300;
+constexpr long INT_TIME = 2000;     /* re-read interval, seconds */
+constexpr double XMAGS = 2.0;       /* one horizontal zoom step */
+constexpr double XMAGMX = 64.0;     /* horizontal zoom bound */
+constexpr double YMAGS = 2.0;       /* one vertical zoom step */
+constexpr double YMAGMX = 4294967295.0; /* vertical zoom bound (2^32 - 1) */
+constexpr const char *RAW_STATUS = "Raw Data"; /* bc.status at start */
+
+/* A curve's band in the painted picture. */
+struct Band {
+    int top = 0, height = 0;        /* window rows of the band */
+    double lo = 0.0, hi = 1.0;      /* values at its bottom and top */
+};
+
+struct BC {
+    std::vector<double> scale;      /* vertical divisor per curve */
+    std::vector<int> yroll;         /* vertical offset per curve, pixels */
+    std::vector<double> ymag;       /* vertical magnification per curve */
+    std::vector<int> act;           /* SHOWN or HIDDEN, per curve */
+    std::vector<int> act_old;       /* act at the last drawing */
+    int dyroll = 0;                 /* vertical scroll step, pixels */
+    int xoff = 0;                   /* first sample at the left edge */
+    int dx = 0;                     /* page step, samples */
+    int xleng = 0;                  /* samples across the window */
+    int cursor = 0;                 /* sample under the cursor */
+    int mark = 0;                   /* start of the scatter range */
+    int xmax = 0;                   /* d.nr at the last mapping */
+    int cnct = 0;                   /* 0 points, 1 connected lines */
+    int select = -1;                /* selected curve, -1 none */
+    int oselect = -1;               /* curve whose cursor is on the screen
+                                       (classic picture), -1 none */
+    int kindofdisplay = RAW;        /* RAW, REDUCED or TRANSFORMED */
+    short freeze = FOLLOW;          /* FOLLOW or FROZEN */
+    int a = 0;                      /* shown curves at the last mapping */
+    int ao = 0;                     /* a at the last drawing */
+    unsigned wh = 0;                /* plot area height, pixels */
+    unsigned ww = 0;                /* plot area width, pixels */
+    double xmag = 1.0;              /* horizontal magnification */
+    double xmags = XMAGS;           /* one horizontal zoom step */
+    double xmagmx = XMAGMX;         /* bound of xmag */
+    double ymags = YMAGS;           /* one vertical zoom step */
+    double ymagmx = YMAGMX;         /* bound of every ymag */
+    char color[MAXCRV][10] = {};    /* colour name of each curve */
+    long int_time = INT_TIME;       /* re-read interval, seconds */
+    char status[MSGLEN] = {};       /* text of the current display mode */
+    /* The picture.  Zero everywhere is the classic one: XOR updates of
+     * one-pixel points over the whole window. */
+    int repaint = 0;                /* 1: every change paints the window
+                                       whole (axes, legend, curves, cursor) */
+    int axes = 0;                   /* 1: axes and legend in margins */
+    int bands = 0;                  /* 1: each shown curve in a band of its
+                                       own, fitted to its robust range */
+    std::vector<Band> plot_bands;   /* per curve, by fit_bands */
+    int help = 0;                   /* 1: the key table covers the plot */
+    int px = 0, py = 0;             /* top-left corner of the plot area */
+    unsigned winw = 0, winh = 0;    /* window size, pixels */
+    int days = 0;                   /* 1: the times are Julian Dates */
+    /* The phase diagram (key f): one curve folded on one frequency. */
+    double fold_f = 0.0;            /* cycles per time unit; 0: not shown */
+    int fold_curve = -1;            /* the folded curve */
+};
+
+/* The window as the picture sees it: its size and the text metrics that
+ * set the margins of the plot area. */
+struct Geometry {
+    unsigned width = 0, height = 0; /* pixels */
+    int text_h = 0;                 /* ascent + descent of a line */
+    int label_w = 0;                /* width of the widest tick label */
+};
+
+/* start.cpp: the view at start and after a load
+ *   init_bc(bc)           as at process start: re-read interval, colours,
+ *                         status text
+ *   fill_colors(bc)       curve i is drawn in colour i
+ *   init_view(bc, d)      the view a fresh load of d starts with (whole
+ *                         file at magnification 1, nothing selected, raw
+ *                         counts, following re-reads)
+ *   start_view(bc, d)     after a load: every curve shown, its scale
+ *                         from its level (a constant level c is drawn
+ *                         about 50 * ymag pixels high), no offset, the
+ *                         view of init_view, and every curve at twice
+ *                         its natural height */
+void init_bc(BC &bc);
+void fill_colors(BC &bc);
+void init_view(BC &bc, const DATA &d);
+void start_view(BC &bc, const DATA &d);
+
+/* navigate.cpp: the viewing keys; each returns 1 when applied (redraw),
+ * 0 when refused. */
+int ymag(BC &bc, const DATA &d, int c, int e);
+int yroll(BC &bc, const DATA &d, int c, int e);
+int page(BC &bc, const DATA &d, int e);
+int xmag(BC &bc, int e);
+int supsho(BC &bc, const DATA &d, int c);
+int scur(BC &bc, int e);
+int resety(BC &bc, const DATA &d, int c);
+int resetx(BC &bc, int e);
+/* The sample a cursor move by x lands on, or -1 when the move is refused:
+ * outside the view, beyond the last sample or with no curve selected. */
+int cursor_target(const BC &bc, const DATA &d, int x);
+/* d.nc, at most the curves the view's tables hold (a re-read may report
+ * fewer or more). */
+int curves(const BC &bc, const DATA &d);
+
+/* readout.cpp: the cursor readout of sample p of the selected curve */
+void readout(BC &bc, const DATA &d, int p, char *text, std::size_t size);
+/* Whether the times are Julian Dates, in days; remembered once seen. */
+bool times_in_days(BC &bc, const DATA &d);
+
+/* area.cpp: the plot area and the bands */
+void plot_area(BC &bc, const Geometry &g);
+/* The window size into the plot area, the view length, scroll and page
+ * steps from it.  The first sample in view stays (within the data). */
+void GetBC(BC &bc, const DATA &d, const Geometry &g);
+void fit_bands(BC &bc, const DATA &d, int mxl);
+int band_row(const BC &bc, int i, double v);
+double band_shift(const BC &bc, int i);
+
+/* pointer.cpp: the mouse's view commands, and the first view */
+int sample_at(const BC &bc, const DATA &d, int x);
+int zoom_at(BC &bc, const DATA &d, int x, int e);
+int pan_to(BC &bc, const DATA &d, int xoff0, int dx);
+void fit_view(BC &bc, const DATA &d, const Geometry &g);
+
+/* follow.cpp: the view after a re-read */
+void follow(BC &bc, const DATA &d, int growth, int old_xoff);
+void keep_within(BC &bc, const DATA &d);
+
+#endif
