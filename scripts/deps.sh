@@ -5,6 +5,8 @@ set -euo pipefail
 
 pkgs=(g++ gfortran cmake make libx11-dev libgtest-dev googletest
       xvfb xdotool x11-apps x11-utils x11-xserver-utils xfonts-base netpbm
+      # function lengths, checked by the viewer's layout test
+      pmccabe
       # numerical and file libraries
       liberfa-dev libfftw3-dev libcfitsio-dev libcairo2-dev libeigen3-dev
       # fuzz harnesses (libFuzzer)
