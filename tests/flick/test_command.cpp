@@ -487,3 +487,51 @@ TEST_F(Command, ControlWSavesTheSelectedCurve)
 }
 
 } // namespace
+
+namespace {
+
+/* The readout on the foot strip never tells of a state that is gone: a
+ * mode change renews it, a deselection takes it off.  Other reports stay. */
+TEST_F(Command, ReadoutIsRenewedOrTakenOffWhenItStopsBeingTrue)
+{
+    d.r_red[1][50] = 7.5;
+    run('.');                           /* cursor to 51: the readout */
+    run(0x2C);                          /* and back to 50 */
+    EXPECT_EQ(screen.last_bottom(), "Curve# 01 Point# 0050 t = 150.0 counts = 2100");
+    run(0x40072);                       /* Control r */
+    EXPECT_EQ(screen.last_bottom(), "Curve# 01 Point# 0050 t = 150.0 flux = 7.5");
+    run(0x40061);                       /* Control a */
+    EXPECT_EQ(screen.last_bottom(), "");
+
+    SetUp();
+    run(0xFF09);                        /* Tab: a report, not a readout */
+    run(0x40072);
+    EXPECT_EQ(screen.last_bottom(), "Display is frozen\n");
+}
+
+/* Control a ends the selection; the painted picture shows it at once, so
+ * that its legend never names a curve n would refuse. */
+TEST_F(Command, DeselectRepaintsThePaintedPicture)
+{
+    bc.repaint = 1;
+    EXPECT_EQ(run(0x40061), 1);
+    EXPECT_EQ(bc.select, -1);
+    EXPECT_EQ(run('n'), 0);
+    EXPECT_EQ(screen.last_bottom(), "Need to select a curve before you look for frequencies!");
+}
+
+/* A spectrum's points are no samples: d and u leave the marks alone. */
+TEST_F(Command, SpectrumPointsAreNotDeleted)
+{
+    bc.kindofdisplay = TRANSFORMED;
+    d.ft_shown.assign(3, 1);
+    bc.xoff = 0;
+    for (long key : {long('d'), long('u')}) {
+        std::string before = snapshot();
+        EXPECT_EQ(run(key), 0);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(screen.last_bottom(), "Samples are deleted and restored in RAW or REDUCED mode");
+    }
+}
+
+} // namespace

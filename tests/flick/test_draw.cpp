@@ -201,6 +201,43 @@ TEST(DrawRefresh, ClearsRedrawsFromTheStartAndEndsTheSelection)
     }
 }
 
+/* An exposure (the strips of a message or a question, a resize) draws the
+ * view where it was; only a refresh goes back to the first sample. */
+TEST(DrawRefresh, ExposureKeepsTheViewARefreshDoesNot)
+{
+    setup(2, 500);
+    GetBC(bc, d, window());
+    bc.xoff = 200;
+    bc.xmag = 2.0;
+    DDraw(sc);
+    EXPECT_EQ(bc.xoff, 200);
+    EXPECT_EQ(bc.xleng, 50);
+    EXPECT_EQ(pl.n[0].y, 300 - 200);    /* curve 0 at sample 200 */
+    XreDraw(sc);
+    EXPECT_EQ(bc.xoff, 0);
+    EXPECT_EQ(pl.n[0].y, 300);
+}
+
+/* The painted picture ends a selection before it paints afresh, so that
+ * the legend never shows a curve that is no longer selected. */
+TEST(DrawRefresh, PaintedLegendShowsTheSelectionThatStays)
+{
+    for (int oselect : {-1, 1}) {
+        setup(2, 50);
+        bc.repaint = bc.axes = 1;
+        GetBC(bc, d, window());
+        bc.select = 1;
+        bc.oselect = oselect;
+        screen.clear();
+        Refresh_Screen(sc);
+        bool bracketed = false;
+        for (const auto &c : screen.calls)
+            bracketed = bracketed || (c.what == "text" && c.text == "[1]");
+        EXPECT_EQ(bc.select, oselect < 0 ? 1 : -1) << oselect;
+        EXPECT_EQ(bracketed, bc.select == 1) << oselect;
+    }
+}
+
 TEST(DrawRefresh, ExposureDrawsOnlyTheNewSet)
 {
     setup(2, 500);

@@ -86,6 +86,31 @@ TEST(MappingRows, DeletedSampleSitsOnTheTopRowInItsPlace)
     EXPECT_EQ(pl.n[4].y, 300 - 4);
 }
 
+/* Point k of a spectrum is a frequency, not sample k: the deletion mark of
+ * sample k does not put it on the top row, overlaid or in a band.  A curve
+ * whose spectrum was refused still shows its samples with their marks. */
+TEST(MappingRows, SpectrumPointsCarryNoDeletionMarks)
+{
+    struct Case { int bands; short spectrum; bool on_top; };
+    const Case cases[] = {{0, 1, false}, {1, 1, false}, {0, 0, true}, {1, 0, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bands);
+        setup(1, 10);
+        d.r[0] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+        d.del[0][3] = 1;
+        d.ft_shown.assign(1, c.spectrum);
+        bc.kindofdisplay = TRANSFORMED;
+        bc.repaint = bc.bands = c.bands;
+        ReMap(sc);
+        const int top = c.bands ? bc.plot_bands[0].top : 0;
+        EXPECT_EQ(pl.n[3].y == top, c.on_top) << "spectrum " << c.spectrum;
+        if (!c.on_top) {    /* between its neighbours, as 8 lies between 7 and 9 */
+            EXPECT_LT(pl.n[3].y, pl.n[2].y);
+            EXPECT_GT(pl.n[3].y, pl.n[4].y);
+        }
+    }
+}
+
 struct GeometryCase {
     unsigned w, h;
     double xmag;

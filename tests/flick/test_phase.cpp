@@ -121,6 +121,29 @@ TEST(Phase, KeyTakesTheCursorsFrequencyFromAShownSpectrum)
     EXPECT_EQ(bc.fold_f, 7.5);
 }
 
+/* The diagram shows the selected curve: selecting another one folds that
+ * one on the same frequency, and closing the diagram keeps the selection. */
+TEST(Phase, DiagramFollowsAndKeepsTheSelection)
+{
+    setup();
+    bc.select = 0;
+    scratch::feed_stdin("7.5\n");
+    EXPECT_EQ(fold_view(viewer), 1);
+    EXPECT_EQ(bc.fold_curve, 0);
+    chk_crv_sel(viewer, 1);
+    EXPECT_EQ(bc.select, 1);
+    EXPECT_EQ(bc.fold_curve, 1);
+    EXPECT_EQ(bc.fold_f, 7.5);
+    screen.clear();
+    Paint(sc);
+    const ScreenCall *run = last_run();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->points.size(), 2u * (NR - 1));   /* curve 1, its deleted sample out */
+    EXPECT_EQ(fold_view(viewer), 1);
+    EXPECT_EQ(bc.fold_f, 0.0);
+    EXPECT_EQ(bc.select, 1);
+}
+
 TEST(Phase, RefusalsLeaveNoDiagram)
 {
     struct Case {
