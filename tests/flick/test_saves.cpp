@@ -102,10 +102,12 @@ TEST(Saves, EachWritesItsFileWhole)
         testing::internal::GetCapturedStdout();
         const std::string got = scratch::slurp(file);
         EXPECT_EQ(got.rfind(want[k], 0), 0u) << got.substr(0, 40);
-        if (k == 1)     /* the table: its head and one term, as the library writes it */
+        if (k == 1) {   /* the table: its head and one term, as the library writes it */
             EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 2);
-        if (k == 2)
+        }
+        if (k == 2) {
             EXPECT_EQ(got.size(), 4000u);
+        }
         EXPECT_EQ(temporaries(), 0);
     }
 }

@@ -59,7 +59,7 @@
 set -u
 
 : "${FLICK_BUILD:=$PWD/build}"
-: "${FLICK:=$FLICK_BUILD/flick/frame/flick}"
+: "${FLICK:=$FLICK_BUILD/flick/flick}"
 : "${FLICK_SRC:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)}"
 
 # Every strip message waits for one X event: a few Shift presses between

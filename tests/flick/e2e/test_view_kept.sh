@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A save or a mode change keeps the view: after zooming in and paging on,
-# the curve stays where it was drawn when a file is saved (its question
-# and report on the foot strip expose the window) and when the display
-# mode changes (the head strip).
+# the curve stays where it was drawn when a file is saved and when the
+# display mode changes, even when the window is exposed afterwards (as it
+# is when the terminal that answers the question covered it).
 . "$(dirname "$0")/lib.sh" || exit 1
 
 # a ramp with a ripple: each stretch of the run looks different
@@ -16,6 +16,13 @@ flick_window >/dev/null
 white=$(curve_rgb 0)
 wait_drawn 20 "$WORK/first.ppm" "$white" || fail "curve 0 not drawn"
 pad="shift shift shift shift"
+
+# the window covered and uncovered: an exposure of all of it
+expose() {
+    xdotool windowunmap --sync "$FLICK_WIN"
+    xdotool windowmap --sync "$FLICK_WIN"
+    sleep 0.5
+}
 
 # the pixels of curve 0 between the strips, as "x y" lines
 curve_pixels() {
@@ -38,11 +45,11 @@ paged=$(curve_pixels)
 flick_type "/dev/null"
 send_keys ctrl+w $pad $pad
 wait_until 5 grep -qxF /dev/null "$WORK/out" || fail "file name not echoed"
-sleep 0.5
+expose
 check_eq "$(curve_pixels)" "$paged" "the view after a save"
 
 send_keys ctrl+r $pad $pad
-sleep 0.5
+expose
 check_eq "$(curve_pixels)" "$paged" "the view after the change to REDUCED mode"
 
 send_keys shift+ctrl+Escape
