@@ -2,7 +2,8 @@
  * here with CFITSIO, loaded, and re-read after rows are appended. */
 #include <gtest/gtest.h>
 
-#include "screen_log.h"
+#include "run_log.h"
+#include "view.h"
 
 #include <fitsio.h>
 
@@ -89,13 +90,27 @@ protected:
         ASSERT_EQ(status, 0);
     }
 
-    std::string load()
+    DATA d;
+    ReadState rs;
+    Prewhitening pw;
+    SaidLog log;
+
+    /* A first load: what it said; the reason it failed in `fatal`. */
+    std::string load(std::string *fatal = nullptr)
     {
-        reset_records();
-        testing::internal::CaptureStdout();
-        Loaddata(path.c_str());
-        return testing::internal::GetCapturedStdout();
+        d = DATA{};
+        rs = ReadState{};
+        log = SaidLog{};
+        std::string why;
+        const bool ok = Loaddata(d, rs, path.c_str(), log, why);
+        if (fatal != nullptr)
+            *fatal = why;
+        else
+            EXPECT_TRUE(ok) << why;
+        return log.out;
     }
+    /* A re-read in RAW mode. */
+    Change reread() { return ReLoaddata(d, rs, pw, path.c_str(), RAW, log); }
 
     /* curves, in the viewer's order: SAP, PDCSAP, then the background */
     void expect_rows(const std::vector<Row> &rows, int first)
@@ -137,6 +152,8 @@ TEST_F(Fits, TessTableLoadsSapPdcsapAndTheBackgroundLast)
     double sum = 0;
     for (double v : b)
         sum += v;
+    BC bc;                  /* the view's start scale */
+    start_view(bc, d);
     EXPECT_DOUBLE_EQ(bc.scale[2], (b[0] + 2 * sum) / (100.0 * 5));
 }
 
@@ -165,9 +182,9 @@ TEST_F(Fits, GrownTableIsReReadFromItsNewRowsAndKeepsTheUsersMarks)
     d.del[0][1] = DELETED;          /* the user's deletion */
     d.del[1][2] = PRESENT;          /* and a NaN brought back with u */
     write_rows(std::vector<Row>(ROWS.begin() + 4, ROWS.end()), 4);
-    testing::internal::CaptureStdout();
-    ReLoaddata(path.c_str());
-    testing::internal::GetCapturedStdout();
+    Change c = reread();
+    EXPECT_EQ(c.old_nr, 4);
+    EXPECT_EQ(c.from, 4);           /* only the new rows are new */
     ASSERT_EQ(d.nr, 6);
     expect_rows(std::vector<Row>(ROWS.begin() + 4, ROWS.end()), 4);
     EXPECT_EQ(d.del[0][1], DELETED);
@@ -184,17 +201,14 @@ TEST_F(Fits, GrownTableIsReReadFromItsNewRowsAndKeepsTheUsersMarks)
         r.time += 10;
     create(true);
     write_rows(moved, 0);
-    testing::internal::CaptureStdout();
-    ReLoaddata(path.c_str());
-    testing::internal::GetCapturedStdout();
+    c = reread();
+    EXPECT_EQ(c.from, 0);           /* read whole */
     ASSERT_EQ(d.nr, 6);
     EXPECT_DOUBLE_EQ(d.t[0], moved[0].time + 2457000.25);
     EXPECT_EQ(d.del[0][1], DELETED) << "marks stay on samples that still exist";
 }
 
-using FitsDeathTest = Fits;
-
-TEST_F(FitsDeathTest, TableWithoutTimeIsRefused)
+TEST_F(Fits, TableWithoutTimeIsRefused)
 {
     fitsfile *f = nullptr;
     int status = 0;
@@ -207,8 +221,10 @@ TEST_F(FitsDeathTest, TableWithoutTimeIsRefused)
                     nullptr, "LC", &status);
     fits_close_file(f, &status);
     ASSERT_EQ(status, 0);
-    EXPECT_EXIT((reset_records(), Loaddata(path.c_str())), testing::ExitedWithCode(1),
-                "no binary table with a TIME column");
+    std::string fatal;
+    load(&fatal);
+    EXPECT_EQ(fatal, "Cannot read the FITS table of " + path
+                         + ": no binary table with a TIME column");
 }
 
 } // namespace
