@@ -9,7 +9,6 @@
  *          first sample), against its value: the counts in RAW mode, the
  *          reduced values otherwise, scaled to the 1st-99th percentile.
  */
-#include "freq/freq.h"
 #include "paint_kit.h"
 
 #include <algorithm>
@@ -83,7 +82,7 @@ void paint_fold(Scene &s)
     Canvas &cv = s.cv;
     const int c = bc.fold_curve;
     const std::vector<double> &v = fold_values(s, c);
-    const std::vector<double> phase = freq::fold(d.t.data(), static_cast<std::size_t>(d.nr), bc.fold_f);
+    const std::vector<double> phase = sample_phases(d, bc.fold_f);
 
     std::vector<double> kept;
     for (int i = 0; i < d.nr; i++)

@@ -102,6 +102,10 @@ const std::vector<double> &xvalues(const DATA &d, int mode, int curve);
  * not deleted, or any point of a spectrum. */
 bool point_present(const DATA &d, int mode, int c, int i);
 
+/* The phase of each sample at frequency f (cycles per time unit), the
+ * time counted from the first sample: 0 <= phase < 1 (freq::fold). */
+std::vector<double> sample_phases(const DATA &d, double f);
+
 /* reduce.cpp: sky and comparison-star reduction (see there).  The
  * refusals come back as text; nothing changes then. */
 bool add_sky(DATA &d, std::string &refusal);

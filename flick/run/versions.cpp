@@ -4,6 +4,8 @@
  */
 #include "run.h"
 
+#include "freq/freq.h"
+
 namespace {
 
 const std::vector<std::vector<double>> &version(const DATA &d, int mode)
@@ -50,4 +52,9 @@ const std::vector<double> &xvalues(const DATA &d, int mode, int curve)
 bool point_present(const DATA &d, int mode, int c, int i)
 {
     return shows_spectrum(d, mode, c) || d.del[c][i] == PRESENT;
+}
+
+std::vector<double> sample_phases(const DATA &d, double f)
+{
+    return freq::fold(d.t.data(), static_cast<std::size_t>(d.nr), f);
 }
