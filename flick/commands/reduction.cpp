@@ -19,22 +19,28 @@
 #include <cstdio>
 #include <string>
 
-int add_sky(Viewer &v)
+namespace {
+
+/* A sky key: the run's step, its refusal said on the terminal. */
+int sky_key(Viewer &v, bool (*step)(DATA &, std::string &))
 {
     std::string refusal;
-    if (::add_sky(v.d, refusal))
+    if (step(v.d, refusal))
         return 1;
     v.log.say(refusal);
     return 0;
 }
 
+} // namespace
+
+int add_sky(Viewer &v)
+{
+    return sky_key(v, ::add_sky);
+}
+
 int subtract_sky(Viewer &v)
 {
-    std::string refusal;
-    if (::subtract_sky(v.d, refusal))
-        return 1;
-    v.log.say(refusal);
-    return 0;
+    return sky_key(v, ::subtract_sky);
 }
 
 namespace {

@@ -83,6 +83,27 @@ bool cursor_curve_ok(int c)
     return c >= 0 && c < MAXCRV;
 }
 
+/* The cursor onto a window that holds none (erase false), or the new
+ * segment and then the old one again in the colour it was drawn in.  With
+ * no cursor on the screen (bc.oselect -1) there is no old segment to
+ * erase.  The new segment becomes the one on the screen. */
+void draw_cursor(Scene &sc, bool erase)
+{
+    const BC &bc = sc.bc;
+    PLOT &pl = sc.pl;
+    if (!cursor_curve_ok(bc.select))
+        return;
+    sc.cv.change_color(bc.color[bc.select]);
+    sc.cv.draw_segment(pl.ncursor);
+    if (erase && cursor_curve_ok(bc.oselect)) {
+        if (bc.select != bc.oselect)
+            sc.cv.change_color(bc.color[bc.oselect]);
+        sc.cv.draw_segment(pl.nocursor);
+    }
+    pl.nocursor[0] = pl.ncursor[0];
+    pl.nocursor[1] = pl.ncursor[1];
+}
+
 } // namespace
 
 void classic_quick(Scene &sc)
@@ -104,35 +125,12 @@ void classic_update(Scene &sc)
     }
 }
 
-/* The cursor onto a window that holds none. */
 void classic_cursor_quick(Scene &sc)
 {
-    const BC &bc = sc.bc;
-    PLOT &pl = sc.pl;
-    if (!cursor_curve_ok(bc.select))
-        return;
-    sc.cv.change_color(bc.color[bc.select]);
-    sc.cv.draw_segment(pl.ncursor);
-    pl.nocursor[0] = pl.ncursor[0];
-    pl.nocursor[1] = pl.ncursor[1];
+    draw_cursor(sc, false);
 }
 
-/* The new cursor segment, then the old one again in the colour it was
- * drawn in.  With no cursor on the screen (bc.oselect -1) there is no old
- * segment to erase. */
 void classic_cursor_update(Scene &sc)
 {
-    const BC &bc = sc.bc;
-    PLOT &pl = sc.pl;
-    if (!cursor_curve_ok(bc.select))
-        return;
-    sc.cv.change_color(bc.color[bc.select]);
-    sc.cv.draw_segment(pl.ncursor);
-    if (cursor_curve_ok(bc.oselect)) {
-        if (bc.select != bc.oselect)
-            sc.cv.change_color(bc.color[bc.oselect]);
-        sc.cv.draw_segment(pl.nocursor);
-    }
-    pl.nocursor[0] = pl.ncursor[0];
-    pl.nocursor[1] = pl.ncursor[1];
+    draw_cursor(sc, true);
 }
