@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 void store_pair(PairStore &store, double t, double y)
 {
@@ -45,7 +44,7 @@ std::string shown_token(const std::string &tok)
     return s;
 }
 
-bool parse_number(const std::string &tok, double &v)
+textio::Read parse_number(const std::string &tok, double &v)
 {
     std::size_t i = 0;
     const std::size_t n = tok.size();
@@ -66,7 +65,7 @@ bool parse_number(const std::string &tok, double &v)
         }
     }
     if (digits == 0)
-        return false;
+        return textio::Read::NotANumber;
     if (i < n && (tok[i] == 'E' || tok[i] == 'e' || tok[i] == 'D' || tok[i] == 'd')) {
         text += 'e';
         ++i;
@@ -78,13 +77,16 @@ bool parse_number(const std::string &tok, double &v)
             ++edigits;
         }
         if (edigits == 0)
-            return false;
+            return textio::Read::NotANumber;
     }
     if (i != n)
-        return false;
-    // The syntax is checked above; strtod (C locale) only converts.
-    v = std::strtod(text.c_str(), nullptr);
-    return true;
+        return textio::Read::NotANumber;
+    // The syntax is checked above; textio only converts (C locale).
+    double x;
+    const textio::Read r = textio::read_double(text, x);
+    if (r == textio::Read::Number)
+        v = x;
+    return r;
 }
 
 bool read_pairs(std::istream &in, PairStore &store, std::string &message)
@@ -97,8 +99,10 @@ bool read_pairs(std::istream &in, PairStore &store, std::string &message)
 
     auto finish = [&]() {
         double v;
-        if (!parse_number(tok, v)) {
-            message = "barytime: line " + std::to_string(line) + ": not a number: \""
+        const textio::Read r = parse_number(tok, v);
+        if (r != textio::Read::Number) {
+            message = "barytime: line " + std::to_string(line)
+                    + (r == textio::Read::TooLarge ? ": number out of range: \"" : ": not a number: \"")
                     + shown_token(tok) + "\"";
             return false;
         }

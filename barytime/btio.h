@@ -6,6 +6,8 @@
 #ifndef BTIO_H
 #define BTIO_H
 
+#include "textio/textio.h"
+
 #include <cstddef>
 #include <istream>
 #include <string>
@@ -30,15 +32,18 @@ const std::size_t pair_chunk = 65536;
 void store_pair(PairStore &store, double t, double y);
 
 // Converts one token: optional sign, digits with an optional point, an
-// optional exponent introduced by E, e, D or d.  Returns false, leaving
-// v alone, when the token is not such a number.
-bool parse_number(const std::string &tok, double &v);
+// optional exponent introduced by E, e, D or d.  Returns Read::Number with
+// v, Read::NotANumber (v left alone) when the token is not such a number,
+// Read::TooLarge (v left alone) when its magnitude is beyond a double's.
+// One below the smallest double reads as 0.
+textio::Read parse_number(const std::string &tok, double &v);
 
 // Reads numbers separated by blanks, tabs, commas and line ends until
 // the end of the stream, and stores them two by two; a lone number at
-// the end is dropped.  On a token that is not a number returns false
-// with a one-line message (no line end) naming the token and its line;
-// likewise, with another message, when the stream fails to read.
+// the end is dropped.  On a token that is not a number, or one too large
+// for a double, returns false with a one-line message (no line end) naming
+// the token and its line; likewise, with another message, when the stream
+// fails to read.
 bool read_pairs(std::istream &in, PairStore &store, std::string &message);
 
 // The token as a one-line message may show it: control and non-ASCII

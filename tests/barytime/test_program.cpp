@@ -62,12 +62,23 @@ TEST(Program, OutputLayout)
     EXPECT_EQ(l3, "*************** " + std::string(7, ' ') + "0.000000");
 }
 
+// A token that is not a number, or one too large for a double, stops the
+// run before anything is written.
 TEST(Program, BadTokenStopsWithoutOutput)
 {
-    const ProgramRun r = run("2460310.5 1\n2460310.6 2\n2460310.7 two\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "barytime: line 3: not a number: \"two\"\n");
+    const struct {
+        const char *input, *message;
+    } cases[] = {
+        {"2460310.5 1\n2460310.6 2\n2460310.7 two\n", "barytime: line 3: not a number: \"two\"\n"},
+        {"1e400 1\n", "barytime: line 1: number out of range: \"1e400\"\n"},
+        {"2460310.5 1\n2460310.6 -1d400\n", "barytime: line 2: number out of range: \"-1d400\"\n"},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun r = run(c.input);
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_EQ(r.out, "") << c.input;
+        EXPECT_EQ(r.err, c.message) << c.input;
+    }
 }
 
 // More pairs than the historical 10000: all corrected, in input order.

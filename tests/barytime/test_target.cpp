@@ -209,21 +209,30 @@ TEST(TargetProgram, LinesKeptByteForByte)
     }
 }
 
-// A token that is not a number stops the run with status 1; the message
+// A token that is not a number, a time too large (for a double, too), or a
+// last time without its value stops the run with status 1; the message
 // names its line and what went before is written.  A second header row is
 // such a token.
 TEST(TargetProgram, BadTokenStopsAtItsLine)
 {
+    const std::string digits309(309, '9');   // 1e309
+    const std::string shown309 = digits309.substr(0, 40) + "...";
     const struct {
-        const char *input, *args;
+        std::string input, args;
         std::size_t lines_before;
-        const char *message;
+        std::string message;
     } cases[] = {
         {"2460000.5 1\n2460000.6 2\n2460000.7 two\n", "", 2, "barytime: line 3: not a number: \"two\"\n"},
         {"2460000.5 1\n\n2460000.6x 2\n", "", 1, "barytime: line 3: not a number: \"2460000.6x\"\n"},
         {"JD mag\n2460000.5 1\nJD mag\n", " --lines", 2, "barytime: line 3: not a number: \"JD\"\n"},
         {"2460000.5 1\n2460000.6e 1\n", " --lines", 1, "barytime: line 2: not a number: \"2460000.6e\"\n"},
         {"2460000.5 1\n1e9 1\n", " --lines", 1, "barytime: line 2: time out of range: \"1e9\"\n"},
+        {"1e400 1\n", "", 0, "barytime: line 1: time out of range: \"1e400\"\n"},
+        {"2460000.5 1\n" + digits309 + " 1\n", "", 1, "barytime: line 2: time out of range: \"" + shown309 + "\"\n"},
+        {"-1e400 1\n", " --lines", 0, "barytime: line 1: time out of range: \"-1e400\"\n"},
+        {"2459000.5e400 1\n", " --lines", 0, "barytime: line 1: time out of range: \"2459000.5e400\"\n"},
+        {"2460000.5 1\n2460000.6\n", "", 1, "barytime: line 2: time without a value: \"2460000.6\"\n"},
+        {"2460000.5 1 2460000.6", "", 1, "barytime: line 1: time without a value: \"2460000.6\"\n"},
     };
     for (const auto &c : cases) {
         const ProgramRun r = run(c.input, std::string(star) + c.args);
