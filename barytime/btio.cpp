@@ -89,7 +89,8 @@ textio::Read parse_number(const std::string &tok, double &v)
     return r;
 }
 
-bool read_pairs(std::istream &in, PairStore &store, std::string &message)
+bool read_pairs(std::istream &in, PairStore &store, std::string &message,
+                const std::function<bool(double)> &time_ok)
 {
     std::vector<char> buf(1 << 16);
     std::string tok;
@@ -104,6 +105,11 @@ bool read_pairs(std::istream &in, PairStore &store, std::string &message)
             message = "barytime: line " + std::to_string(line)
                     + (r == textio::Read::TooLarge ? ": number out of range: \"" : ": not a number: \"")
                     + shown_token(tok) + "\"";
+            return false;
+        }
+        if (!have_time && time_ok && !time_ok(v)) {
+            message = "barytime: line " + std::to_string(line)
+                    + ": time does not fit the output field (F15.7): \"" + shown_token(tok) + "\"";
             return false;
         }
         if (have_time)
@@ -158,6 +164,13 @@ void put_fixed(std::string &out, double v, int w, int d)
     }
     out.append(static_cast<std::size_t>(w - len), ' ');
     out.append(buf, static_cast<std::size_t>(len));
+}
+
+bool fits_fixed(double v, int w, int d)
+{
+    std::string s;
+    put_fixed(s, v, w, d);
+    return s[0] != '*';
 }
 
 void put_line(std::string &out, double t, double y)

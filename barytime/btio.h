@@ -9,6 +9,7 @@
 #include "textio/textio.h"
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
 #include <vector>
@@ -43,8 +44,9 @@ textio::Read parse_number(const std::string &tok, double &v);
 // the end is dropped.  On a token that is not a number, or one too large
 // for a double, returns false with a one-line message (no line end) naming
 // the token and its line; likewise, with another message, when the stream
-// fails to read.
-bool read_pairs(std::istream &in, PairStore &store, std::string &message);
+// fails to read, or when time_ok (if given) refuses a time.
+bool read_pairs(std::istream &in, PairStore &store, std::string &message,
+                const std::function<bool(double)> &time_ok = nullptr);
 
 // The token as a one-line message may show it: control and non-ASCII
 // bytes, quotes and backslashes escaped, cut after 40 characters.
@@ -53,6 +55,9 @@ std::string shown_token(const std::string &tok);
 // Appends v as a Fortran Fw.d field: right-aligned in w columns with d
 // decimals, or w asterisks when it does not fit (or is not finite).
 void put_fixed(std::string &out, double v, int w, int d);
+
+// True when v written as Fw.d fits its w columns.
+bool fits_fixed(double v, int w, int d);
 
 // Appends one output line: time as F15.7, a blank, value as F15.6.
 void put_line(std::string &out, double t, double y);

@@ -46,20 +46,50 @@ TEST(Program, PairsInAndLinesOut)
     }
 }
 
+// A value too wide for F15.6 is written as asterisks, the format's way.
 TEST(Program, OutputLayout)
 {
-    const ProgramRun r = run("2460310.5 1.5\n2460310.5 100000000\n10000001 0\n");
+    const ProgramRun r = run("2460310.5 1.5\n2460310.5 100000000\n");
     ASSERT_EQ(r.status, 0);
     std::istringstream lines(r.out);
-    std::string l1, l2, l3;
+    std::string l1, l2;
     std::getline(lines, l1);
     std::getline(lines, l2);
-    std::getline(lines, l3);
     ASSERT_EQ(l1.size(), 31u);
     EXPECT_EQ(l1.substr(0, 8), "2460310.");
     EXPECT_EQ(l1.substr(15), "        1.500000");
     EXPECT_EQ(l2.substr(15), " ***************");
-    EXPECT_EQ(l3, "*************** " + std::string(7, ' ') + "0.000000");
+}
+
+// A time whose corrected value does not fit F15.7 would be lost as
+// asterisks: it is refused before anything is written, and the corrected
+// value itself decides at the field's ends.
+TEST(Program, TimesThatDoNotFitTheirFieldAreRefused)
+{
+    static const Target tg = target_setup();
+    const double top = 9999999.9999999;
+    const double shift = bary_time(top, tg) - top;   // the correction there
+    char fits[32], beyond[32];
+    std::snprintf(fits, sizeof fits, "%.7f", top - shift - 2e-7);
+    std::snprintf(beyond, sizeof beyond, "%.7f", top - shift + 2e-7);
+    const struct {
+        std::string input, message;
+    } cases[] = {
+        {"10000001 0\n", "barytime: line 1: time does not fit the output field (F15.7): \"10000001\"\n"},
+        {"2460310.5 1\n-1000000 2\n", "barytime: line 2: time does not fit the output field (F15.7): \"-1000000\"\n"},
+        {std::string(fits) + " 1\n" + beyond + " 2\n",
+         "barytime: line 2: time does not fit the output field (F15.7): \"" + std::string(beyond) + "\"\n"},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun r = run(c.input);
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_EQ(r.out, "") << c.input;
+        EXPECT_EQ(r.err, c.message) << c.input;
+    }
+    const ProgramRun r = run(std::string(fits) + " 1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected(std::strtod(fits, nullptr), 1));
+    EXPECT_EQ(r.out.substr(0, 13), "9999999.99999");
 }
 
 // A token that is not a number, or one too large for a double, stops the
