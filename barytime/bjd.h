@@ -39,7 +39,8 @@ namespace bjd {
 enum class Scale { UTC, TT, TDB };
 
 // The target: ICRS place at the Julian epoch `epoch`, proper motion with
-// mu_alpha* = mu_alpha cos(dec) first, as catalogues give it.
+// mu_alpha* = mu_alpha cos(dec) first, as catalogues give it; in all at
+// most 100000 mas/yr (ten times the fastest star's).
 struct Target {
     double ra = 0.0;        // right ascension, degrees, 0 <= ra < 360
     double dec = 0.0;       // declination, degrees, -90..90

@@ -19,6 +19,12 @@ namespace {
 
 // Within this many radians of a pole, mu_alpha* / cos(dec) is meaningless.
 constexpr double pole_margin = 1e-9;
+// The fastest proper motion accepted, mas/yr: 100"/yr.  The fastest known
+// star (Barnard's) moves 10.4"/yr; one at the distance of the nearest
+// stars (1.3 pc) moving at the Galaxy's escape speed (about 550 km/s)
+// would move 89"/yr.  Anything faster is a unit mistake, and beyond some
+// 1e7 mas/yr eraPmsafe would slow it down or stop it without a word.
+constexpr double fastest_proper_motion = 1e5;
 // Heights accepted for a site, metres: the deepest trench to low orbit.
 constexpr double lowest_site = -11000.0, highest_site = 100000.0;
 
@@ -36,6 +42,8 @@ void check(const Target &tg)
          "right ascension outside 0-360 degrees (0-24 h)");
     need(std::isfinite(tg.dec) && std::fabs(tg.dec) <= 90.0, "declination outside -90..+90 degrees");
     need(std::isfinite(tg.pmra) && std::isfinite(tg.pmdec), "proper motion not finite");
+    need(std::hypot(tg.pmra, tg.pmdec) <= fastest_proper_motion,
+         "proper motion above 100000 mas/yr (100\"/yr): no star moves that fast");
     need(std::isfinite(tg.epoch) && std::fabs(tg.epoch - 2000.0) <= 1000.0,
          "epoch outside 1000-3000");
     need(tg.pmra == 0.0 || std::cos(tg.dec * ERFA_DD2R) > pole_margin,

@@ -174,7 +174,8 @@ jd      Julian Dates: one array, or a tuple (jd1, jd2) of two parts whose
         sum is the date (jd1 the day, jd2 the fraction keep it to well
         below a nanosecond; one double holds it to about 40 us)
 ra, dec ICRS place of the target, degrees
-pm      (pmra, pmdec), mas/yr, pmra = mu_alpha cos(dec); default none
+pm      (pmra, pmdec), mas/yr, pmra = mu_alpha cos(dec), at most 100000
+        mas/yr in all (ten times the fastest star's); default none
 epoch   Julian year of the place (default 2000.0)
 site    (east longitude deg, geodetic latitude deg, height m), WGS84;
         default the geocentre

@@ -271,6 +271,7 @@ TEST(Bjd, RefusesBadTargetsAndSites)
     const bjd::Target bad_targets[] = {
         {360.0, 0, 0, 0, 2000}, {-1.0, 0, 0, 0, 2000}, {0, 90.5, 0, 0, 2000},
         {0, 90.0, 5.0, 0, 2000}, {0, 0, NAN, 0, 2000}, {0, 0, 0, 0, 9000},
+        {0, 0, 1e12, 0, 2000}, {0, 0, 80000, -80000, 2000},   // faster than any star
     };
     for (const bjd::Target &t : bad_targets)
         EXPECT_THROW(bjd::Corrector(t, nullptr, Scale::UTC), std::invalid_argument) << t.ra << " " << t.dec;
@@ -278,4 +279,5 @@ TEST(Bjd, RefusesBadTargetsAndSites)
     const bjd::Target ok{0, 0, 0, 0, 2000};
     for (const bjd::Site &s : bad_sites)
         EXPECT_THROW(bjd::Corrector(ok, &s, Scale::UTC), std::invalid_argument) << s.lat;
+    EXPECT_NO_THROW(bjd::Corrector({0, 0, 70000, -70000, 2000}, nullptr, Scale::UTC));
 }

@@ -103,6 +103,7 @@ TEST(TargetOptions, RefusalsExitTwoWithUsage)
         "--ra 1 --dec 2 --scale tai",
         "--ra 1 --dec 2 --scale",
         "--ra 1 --dec 90 --pm 5 0",
+        "--ra 1 --dec 2 --pm 1e12 0",
         "-x",
     };
     for (const char *args : cases) {
