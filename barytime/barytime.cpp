@@ -18,6 +18,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -56,9 +58,7 @@ int plain_mode()
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(int argc, char **argv)
 {
     if (argc <= 1)
         return plain_mode();
@@ -78,4 +78,21 @@ int main(int argc, char **argv)
         break;
     }
     return run_target(o, stdin, stdout, stderr);
+}
+
+} // namespace
+
+// Running out of memory (the plain mode keeps every pair; a line of
+// --lines is kept whole) or any other failure ends with a message and
+// status 1, never an abort.
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fputs("barytime: out of memory\n", stderr);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "barytime: %s\n", e.what());
+    }
+    return 1;
 }

@@ -16,6 +16,17 @@
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BARYTIME_TESTS_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(BARYTIME_TESTS_ASAN)
+constexpr bool under_address_sanitizer = true;
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+
 std::string expected(double t, double y)
 {
     static const Target tg = target_setup();
@@ -139,6 +150,31 @@ TEST(Program, ReadFailureIsReported)
     EXPECT_EQ(WEXITSTATUS(rc), 1);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "barytime: error reading standard input\n");
+}
+
+// Memory running out is a message and status 1, not an abort: the plain
+// mode keeping two million pairs, and --lines keeping a 50 MB line, in an
+// address space of 24 MB.  (The sanitizers' allocator aborts instead of
+// throwing, so there the test has nothing to look at.)
+TEST(Program, OutOfMemoryIsReported)
+{
+    if (under_address_sanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator aborts by design";
+    const struct {
+        const char *input, *args;
+    } cases[] = {
+        {"yes '2459000.5 1' | head -n 2000000", ""},
+        {"head -c 50000000 /dev/zero | tr '\\0' 5", "--ra 1 --dec 2 --lines"},
+    };
+    for (const auto &c : cases) {
+        const std::string err_path = scratch::path("err");
+        const std::string cmd = std::string(c.input) + " | sh -c \"ulimit -v 24000; exec '" + BARYTIME_EXE
+                              + "' " + c.args + "\" > /dev/null 2> " + err_path;
+        const int rc = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(rc)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(rc), 1) << c.args;
+        EXPECT_EQ(slurp(err_path), "barytime: out of memory\n") << c.args;
+    }
 }
 
 // A full disk is an error, not a silent success.
