@@ -111,32 +111,32 @@ const Corrector::Node &Corrector::node(std::int64_t k, int &status)
 int Corrector::day_info(double day, double &dat)
 {
     if (day != day_) {
-        // The day is plain when TAI - UTC is the same at 0 h and 12 h of it
-        // and at 0 h of the days before and after: a time assigned to the
-        // wrong side of a midnight by rounding then still gets the right
-        // offset.
+        // The day is plain when TAI - UTC is the same at 0 h of it and of
+        // the day before and the two after: a time assigned to the wrong
+        // side of a midnight by rounding then still gets the right offset.
+        // Before 1972 TAI - UTC drifted through every day, so its values at
+        // 0 h differ from day to day and no such day is plain.
         day_ = day;
         day_plain_ = true;
         day_status_ = 0;
         double first = 0.0;
         for (int off = -1; off <= 2; ++off) {
             int iy, im, id;
-            double fd, d0, d12;
+            double fd, d0;
             if (eraJd2cal(day + off + 0.5, 0.0, &iy, &im, &id, &fd) != 0) {
                 day_plain_ = false;
                 break;
             }
             const int j0 = eraDat(iy, im, id, 0.0, &d0);
-            const int j12 = eraDat(iy, im, id, 0.5, &d12);
-            if (j0 < 0 || j12 < 0) {
+            if (j0 < 0) {
                 day_plain_ = false;
                 break;
             }
-            if (off == 0 && (j0 == 1 || j12 == 1))
+            if (off == 0 && j0 == 1)
                 day_status_ = OUTSIDE_LEAP_TABLE;
             if (off == -1)
                 first = d0;
-            if (d0 != first || d12 != first)
+            if (d0 != first)
                 day_plain_ = false;
         }
         day_dat_ = first;

@@ -45,10 +45,12 @@ const bjd::Site sites[] = {
 
 } // namespace
 
-// The interpolated result stays within 1 ns of a direct per-time ERFA
-// evaluation, over 1975-2045: nights of dense samples at random dates, in
-// every scale, at the geocentre and at sites, and across a leap second.
-TEST(Bjd, FastWithinOneNanosecondOfDirect)
+// The interpolated result stays within 0.2 ns of a direct per-time ERFA
+// evaluation (0.04 ns measured; nodes twice as far apart give 0.6 ns), over
+// 1975-2045: nights of dense samples at random dates, in every scale, at
+// the geocentre and at sites, across a leap second, and in the years of a
+// drifting TAI - UTC.
+TEST(Bjd, FastWithinAFifthOfANanosecondOfDirect)
 {
     std::mt19937_64 rng(20261217);
     std::uniform_real_distribution<double> day(jd_1975, jd_2045);
@@ -69,13 +71,18 @@ TEST(Bjd, FastWithinOneNanosecondOfDirect)
                 // Around the leap second at the end of 2016 (JD 2457754.5, UTC).
                 for (double s : {-1.5, -0.25, 0.0, 0.4, 1.0, 3600.0})
                     times.push_back({2457754.0, 0.5 + s / ERFA_DAYSEC});
+                // 1962-1971, when TAI - UTC drifted through each day, at
+                // several times of day.
+                for (double d = 2437665.5; d < 2441317.5; d += 365.25 + 33.0)
+                    for (double f : {0.0, 0.2, 0.5, 0.75, 0.9999})
+                        times.push_back({d, f});
                 for (const auto &t : times) {
                     double f1, f2, d1, d2;
                     corr.correct(t.first, t.second, f1, f2);
                     bjd::bjd_direct(c.tg, site, scale, t.first, t.second, d1, d2);
                     const double e = std::fabs(diff_s(f1, f2, d1, d2));
                     worst = std::max(worst, e);
-                    ASSERT_LT(e, 1e-9) << c.name << " site " << si << " scale "
+                    ASSERT_LT(e, 0.2e-9) << c.name << " site " << si << " scale "
                                        << static_cast<int>(scale) << " at " << t.first << " + "
                                        << t.second;
                 }
@@ -124,6 +131,35 @@ TEST(Bjd, DirectIsTheErfaModel)
         double b1, b2;
         bjd::bjd_direct(tg, nullptr, Scale::TT, jd1, jd2, b1, b2);
         EXPECT_NEAR(diff_s(b1, b2, jd1, tdb2), delay, 1e-9) << jd1;
+    }
+}
+
+// TDB - TT at a site: eraDtdb with the site's distances from the spin axis
+// (u) and from the equator (v) worked out here from its WGS84 place, at
+// UT1 = UTC, against the direct evaluation and the interpolated one.  The
+// topocentric term is some 2 us; swapping a coordinate in u moves it by
+// a tenth of that.
+TEST(Bjd, TopocentricTdbTermOfARealSite)
+{
+    const bjd::Target tg{10.0, 20.0, 0.0, 0.0, 2000.0};
+    for (const bjd::Site &site : sites) {
+        double xyz[3];
+        eraGd2gc(ERFA_WGS84, site.lon * ERFA_DD2R, site.lat * ERFA_DD2R, site.height, xyz);
+        const double u = std::hypot(xyz[0], xyz[1]) / 1000.0, v = xyz[2] / 1000.0;
+        bjd::Corrector corr(tg, &site, Scale::UTC);
+        for (double f = 0.0; f < 1.0; f += 0.0625 + 0.003) {
+            const double jd1 = 2459580.5, jd2 = f;   // 2022 January 1, UTC
+            double tai1, tai2, tt1, tt2;
+            eraUtctai(jd1, jd2, &tai1, &tai2);
+            eraTaitt(tai1, tai2, &tt1, &tt2);
+            const double want = eraDtdb(tt1, tt2, f, site.lon * ERFA_DD2R, u, v);
+            bjd::Parts direct, fast;
+            double b1, b2;
+            bjd::bjd_direct(tg, &site, Scale::UTC, jd1, jd2, b1, b2, &direct);
+            corr.correct(jd1, jd2, b1, b2, &fast);
+            EXPECT_NEAR(direct.tdb_tt, want, 1e-15) << site.lon << " at " << f;
+            EXPECT_NEAR(fast.tdb_tt, want, 1e-14) << site.lon << " at " << f;
+        }
     }
 }
 
@@ -229,20 +265,44 @@ TEST(Bjd, SignOfTheCorrection)
     }
 }
 
-// A proper motion moves the direction as eraPmsafe does: a star of
-// 10"/yr in declination, 50 years after its epoch, sits 500" further north.
+// A proper motion moves the star along the tangent plane, linearly in
+// time: mu_alpha* = mu_alpha cos(dec) along the unit vector of increasing
+// RA, mu_delta along that of increasing Dec.  The delay then equals that
+// of a fixed target at the moved place, worked out here from the vectors.
+// At Dec 80 deg, mu_alpha* taken as mu_alpha would move the star 5.8
+// times too little in RA.  eraPmsafe puts a star without parallax at a
+// distance where it moves at 1 % of c, and its relativistic treatment then
+// shortens the path in some directions by up to 5e-5 (measured): the
+// tolerance is 1e-4 of the motion's light-time lever, 1 AU.
 TEST(Bjd, ProperMotionMovesTheTarget)
 {
-    const bjd::Target moving{90.0, 23.4393, 0.0, 10000.0, 2000.0};
-    bjd::Target moved = moving;
-    moved.pmdec = 0.0;
-    moved.dec += 500.0 / 3600.0;
-    const double jd1 = 2469807.0, jd2 = 0.0;   // 2050.0
-    double a1, a2, b1, b2;
-    bjd::bjd_direct(moving, nullptr, Scale::TDB, jd1, jd2, a1, a2);
-    bjd::bjd_direct(moved, nullptr, Scale::TDB, jd1, jd2, b1, b2);
-    // 500" of 499 s is 1.2 s: the two agree far better than that.
-    EXPECT_NEAR(diff_s(a1, a2, b1, b2), 0.0, 2e-3);
+    const struct {
+        bjd::Target tg;
+        double jd;   // TDB, the date of the place compared
+    } cases[] = {
+        {{90.0, 23.4393, 0.0, 10000.0, 2000.0}, 2469807.5},   // 2050
+        {{30.0, 80.0, 5000.0, 0.0, 2000.0}, 2469807.5},
+        {{200.0, -75.0, -3000.0, 2000.0, 2016.0}, 2451545.0},   // 16 years before the epoch
+        {{300.0, 88.0, 800.0, -600.0, 2016.0}, 2466154.5},      // 2040
+    };
+    for (const auto &c : cases) {
+        const double a = c.tg.ra * ERFA_DD2R, d = c.tg.dec * ERFA_DD2R;
+        const double years = (c.jd - ERFA_DJ00) / ERFA_DJY - (c.tg.epoch - 2000.0);
+        const double east[3] = {-std::sin(a), std::cos(a), 0.0};
+        const double north[3] = {-std::sin(d) * std::cos(a), -std::sin(d) * std::sin(a), std::cos(d)};
+        double n[3];
+        eraS2c(a, d, n);
+        for (int i = 0; i < 3; ++i)
+            n[i] += years * ERFA_DMAS2R * (c.tg.pmra * east[i] + c.tg.pmdec * north[i]);
+        double ra, dec;
+        eraC2s(n, &ra, &dec);
+        const bjd::Target moved{eraAnp(ra) * ERFA_DR2D, dec * ERFA_DR2D, 0.0, 0.0, 2000.0};
+        double a1, a2, b1, b2;
+        bjd::bjd_direct(c.tg, nullptr, Scale::TDB, c.jd, 0.0, a1, a2);
+        bjd::bjd_direct(moved, nullptr, Scale::TDB, c.jd, 0.0, b1, b2);
+        const double moved_rad = std::fabs(years) * std::hypot(c.tg.pmra, c.tg.pmdec) * ERFA_DMAS2R;
+        EXPECT_NEAR(diff_s(a1, a2, b1, b2), 0.0, 1e-4 * moved_rad * ERFA_AULT) << c.tg.ra;
+    }
 }
 
 TEST(Bjd, StatusOutsideTheTables)

@@ -30,9 +30,11 @@ void expect_printed(const std::string &field, const bjd::Target &tg, const bjd::
     ASSERT_EQ(field.size() - point - 1, 12u) << field;
     double b1, b2;
     bjd::bjd_direct(tg, site, scale, jd1, jd2, b1, b2);
-    const double whole = std::stod(field.substr(0, point));
+    // The printed number is +-(whole + units 1e-12).
+    const bool negative = field[0] == '-';
+    const double whole = std::stod(field.substr(negative, point - negative));
     const double units = std::stod(field.substr(point + 1));
-    const double want = (b1 - whole) * 1e12 + b2 * 1e12;
+    const double want = negative ? -(b1 + whole) * 1e12 - b2 * 1e12 : (b1 - whole) * 1e12 + b2 * 1e12;
     EXPECT_NEAR(units, want, 0.5 + 0.02) << field;
 }
 
@@ -146,20 +148,35 @@ TEST(TargetProgram, PairsKeepTheValueVerbatim)
     }
 }
 
-// Two times 1e-12 day apart are one double; as written they stay apart,
-// and each prints as its own BJD_TDB to the 12th decimal.
-TEST(TargetProgram, TwelveDecimalsBeyondADouble)
+// A time as written, integer part and fraction read apart, against the
+// direct value of the same two parts: two times 1e-12 day apart are one
+// double, yet each prints as its own BJD_TDB to the 12th decimal; a
+// negative time's fraction carries its sign.
+TEST(TargetProgram, TimesReadAsWrittenToTheTwelfthDecimal)
 {
     ASSERT_EQ(std::strtod("2459000.500000000001", nullptr), std::strtod("2459000.500000000002", nullptr));
-    const ProgramRun r = run("2459000.500000000001 1\n2459000.500000000002 2\n2459000.5000000000015 3\n",
-                             "--ra 270 --dec 66.56 --scale tdb");
+    const struct {
+        const char *text;
+        double jd1, jd2;
+    } cases[] = {
+        {"2459000.500000000001", 2459000.0, 0.500000000001},
+        {"2459000.500000000002", 2459000.0, 0.500000000002},
+        {"2459000.5000000000015", 2459000.0, 0.5000000000015},
+        {"+2459000.25", 2459000.0, 0.25},
+        {"-0.25", 0.0, -0.25},
+        {"-10.5", -10.0, -0.5},
+    };
+    std::string in;
+    for (const auto &c : cases)
+        in += std::string(c.text) + " 1\n";
+    const ProgramRun r = run(in, "--ra 270 --dec 66.56 --scale tdb");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> out = lines_of(r.out);
-    ASSERT_EQ(out.size(), 3u);
+    ASSERT_EQ(out.size(), std::size(cases));
     const bjd::Target pole{270, 66.56, 0, 0, 2000};
-    expect_printed(out[0].substr(0, out[0].find(' ')), pole, nullptr, bjd::Scale::TDB, 2459000.0, 0.500000000001);
-    expect_printed(out[1].substr(0, out[1].find(' ')), pole, nullptr, bjd::Scale::TDB, 2459000.0, 0.500000000002);
-    expect_printed(out[2].substr(0, out[2].find(' ')), pole, nullptr, bjd::Scale::TDB, 2459000.0, 0.5000000000015);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        expect_printed(out[i].substr(0, out[i].find(' ')), pole, nullptr, bjd::Scale::TDB, cases[i].jd1,
+                       cases[i].jd2);
     const double u0 = std::stod(out[0].substr(8, 12)), u1 = std::stod(out[1].substr(8, 12));
     EXPECT_EQ(u1 - u0, 1.0);
 }
