@@ -121,3 +121,47 @@ def test_threads_give_the_same_numbers():
 def test_bad_input_raises_value_error(args, kw):
     with pytest.raises(ValueError):
         photkit.bjd_tdb(*args, **kw)
+
+
+def test_other_threads_run_during_a_long_call():
+    """The call releases the GIL: a Python thread keeps counting meanwhile.
+    Were it held, the counter could move only at the interpreter's switch
+    interval (5 ms), before and after the call."""
+    import threading
+    import time
+    count = [0]
+    stop = threading.Event()
+
+    def counter():
+        while not stop.is_set():
+            count[0] += 1
+
+    jd = 2460000.5 + np.linspace(0.0, 100.0, 500_000)
+    worker = threading.Thread(target=counter)
+    worker.start()
+    try:
+        c0, t0 = count[0], time.perf_counter()
+        time.sleep(0.1)                       # the counter alone
+        rate = (count[0] - c0) / (time.perf_counter() - t0)
+        c0, t0 = count[0], time.perf_counter()
+        photkit.bjd_tdb(jd, 10.0, 20.0, site=(10.0, 50.0, 300.0), threads=1)
+        took, advanced = time.perf_counter() - t0, count[0] - c0
+    finally:
+        stop.set()
+        worker.join()
+    assert took > 0.1
+    assert advanced > 0.25 * rate * took
+
+
+def test_epoch_defaults_to_2000():
+    """With a proper motion and no epoch, the place is that of 2000.0 (an
+    epoch of 2016.0 moves Barnard's star by 166", some 0.3 s here)."""
+    jd = 2460000.5 + np.linspace(0.0, 300.0, 7)
+    star = (269.452, 4.6933)
+    pm = (-801.551, 10362.394)
+    default = photkit.bjd_tdb(jd, *star, pm=pm)
+    given = photkit.bjd_tdb(jd, *star, pm=pm, epoch=2000.0)
+    gaia = photkit.bjd_tdb(jd, *star, pm=pm, epoch=2016.0)
+    np.testing.assert_array_equal(default[0], given[0])
+    np.testing.assert_array_equal(default[1], given[1])
+    assert np.max(np.abs((gaia[0] - given[0]) + (gaia[1] - given[1]))) * DAY > 0.01
