@@ -11,6 +11,7 @@
 #include "bttarget.h"
 
 #include "btio.h"
+#include "eop.h"
 #include "textio/textio.h"
 
 #include <charconv>
@@ -147,8 +148,8 @@ namespace {
 
 class Run {
 public:
-    Run(const Options &o, std::FILE *out, std::FILE *err)
-        : o_(o), corr_(o.target, o.has_site ? &o.site : nullptr, o.scale), out_(out), err_(err)
+    Run(const Options &o, const bjd::Model &model, std::FILE *out, std::FILE *err)
+        : corr_(o.target, o.has_site ? &o.site : nullptr, o.scale, model), out_(out), err_(err)
     {
         buf_.reserve(flush_at + 4096);
     }
@@ -227,7 +228,6 @@ private:
         warned_ |= bits;
     }
 
-    const Options &o_;
     bjd::Corrector corr_;
     std::FILE *out_;
     std::FILE *err_;
@@ -361,6 +361,18 @@ int run_lines(Run &run, std::FILE *in)
 
 int run_target(const Options &o, std::FILE *in, std::FILE *out, std::FILE *err)
 {
-    Run run(o, out, err);
+    bjd::Model model;
+    model.shapiro = o.shapiro;
+    bjd::Eop eop;
+    if (!o.eop_path.empty()) {
+        try {
+            eop = bjd::read_eop(o.eop_path);
+        } catch (const std::exception &e) {
+            std::fprintf(err, "barytime: %s\n", e.what());
+            return 1;
+        }
+        model.eop = &eop;
+    }
+    Run run(o, model, out, err);
     return o.lines ? run_lines(run, in) : run_pairs(run, in);
 }

@@ -2,6 +2,8 @@
 // evaluation with ERFA, and the physics the result must show.
 
 #include "bjd.h"
+#include "eop.h"
+#include "eop_fixture.h"
 
 #include <erfa.h>
 #include <erfam.h>
@@ -43,6 +45,22 @@ const bjd::Site sites[] = {
     {-155.4681, 19.8207, 4205.0},
 };
 
+// A made-up daily Earth orientation table over 1960-2046, smooth like the
+// real one: UT1 - TAI drifting, the pole on its 433-day circle.
+bjd::Eop smooth_eop()
+{
+    bjd::Eop eop;
+    eop.name = "smooth";
+    eop.first_mjd = 36934.0;   // 1960 January 1
+    for (int d = 0; d < 31500; ++d) {
+        const double chandler = 2.0 * ERFA_DPI * d / 433.0, year = 2.0 * ERFA_DPI * d / 365.25;
+        eop.ut1_tai.push_back(-2.0 - 0.0012 * d + 0.03 * std::sin(year));
+        eop.xp.push_back((0.05 + 0.2 * std::cos(chandler)) * ERFA_DAS2R);
+        eop.yp.push_back((0.3 + 0.2 * std::sin(chandler)) * ERFA_DAS2R);
+    }
+    return eop;
+}
+
 } // namespace
 
 // The interpolated result stays within 0.2 ns of a direct per-time ERFA
@@ -55,12 +73,17 @@ TEST(Bjd, FastWithinAFifthOfANanosecondOfDirect)
     std::mt19937_64 rng(20261217);
     std::uniform_real_distribution<double> day(jd_1975, jd_2045);
     const Scale scales[] = {Scale::UTC, Scale::TT, Scale::TDB};
+    // The model's options in turn: none, the Shapiro delay, a table, both.
+    const bjd::Eop eop = smooth_eop();
+    const bjd::Model models[] = {{}, {true, nullptr}, {false, &eop}, {true, &eop}};
+    int turn = 0;
     double worst = 0.0;
     for (const Case &c : targets) {
         for (int si = -1; si < 3; ++si) {
             const bjd::Site *site = si < 0 ? nullptr : &sites[si];
             for (Scale scale : scales) {
-                bjd::Corrector corr(c.tg, site, scale);
+                const bjd::Model &model = models[turn++ % (site ? 4 : 2)];
+                bjd::Corrector corr(c.tg, site, scale, model);
                 std::vector<std::pair<double, double>> times;
                 for (int night = 0; night < 4; ++night) {
                     const double d = std::floor(day(rng));
@@ -79,12 +102,12 @@ TEST(Bjd, FastWithinAFifthOfANanosecondOfDirect)
                 for (const auto &t : times) {
                     double f1, f2, d1, d2;
                     corr.correct(t.first, t.second, f1, f2);
-                    bjd::bjd_direct(c.tg, site, scale, t.first, t.second, d1, d2);
+                    bjd::bjd_direct(c.tg, site, scale, t.first, t.second, d1, d2, nullptr, model);
                     const double e = std::fabs(diff_s(f1, f2, d1, d2));
                     worst = std::max(worst, e);
                     ASSERT_LT(e, 0.2e-9) << c.name << " site " << si << " scale "
-                                       << static_cast<int>(scale) << " at " << t.first << " + "
-                                       << t.second;
+                                         << static_cast<int>(scale) << " model " << model.shapiro << " "
+                                         << (model.eop != nullptr) << " at " << t.first << " + " << t.second;
                 }
             }
         }
@@ -161,6 +184,103 @@ TEST(Bjd, TopocentricTdbTermOfARealSite)
             EXPECT_NEAR(fast.tdb_tt, want, 1e-14) << site.lon << " at " << f;
         }
     }
+}
+
+// The Shapiro term against 2GM/c^3 ln(1 - cos theta) worked out here, with
+// GM of the Sun (IAU 2015, TDB-compatible) and theta from ERFA's Sun: for
+// targets placed at given angles from the Sun, at the geocentre, in the
+// direct and the fast evaluation, and the published sizes (9.85 us times
+// |ln(1 - cos theta)|: -20 us at 30 deg, 0 at 90, +6.8 us opposite).
+// Behind the Sun's disc (0.1 deg) the term holds its value at the limb.
+TEST(Bjd, ShapiroDelayOfTheSun)
+{
+    const double gm_sun = 1.3271244e20, c = 299792458.0;   // m^3/s^2, m/s
+    const double scale = 2.0 * gm_sun / (c * c * c);
+    const double sun_radius = 695700e3 / ERFA_DAU;   // AU (IAU 2015)
+    const struct {
+        double theta_deg;
+        double published_us;   // the size quoted for it, or NAN
+    } cases[] = {{30.0, -19.8}, {90.0, 0.0}, {180.0, 6.83}, {5.0, NAN}, {120.0, NAN}, {0.1, NAN}};
+    const double tdb1 = 2460400.0, tdb2 = 0.3;   // 2024 April
+    // Unit vectors towards the Sun and at right angles to it.
+    double pvh[2][3], pvb[2][3], r_sun, sun[3], pole[3] = {0.0, 0.0, 1.0}, cross[3], len, perp[3];
+    eraEpv00(tdb1, tdb2, pvh, pvb);
+    eraPn(pvh[0], &r_sun, sun);
+    eraSxp(-1.0, sun, sun);
+    eraPxp(sun, pole, cross);
+    eraPn(cross, &len, perp);
+    bjd::Model model;
+    model.shapiro = true;
+    for (const auto &cs : cases) {
+        // The target theta from the Sun, in the plane of the Sun and the pole.
+        const double th = cs.theta_deg * ERFA_DD2R;
+        double n[3];
+        for (int i = 0; i < 3; ++i)
+            n[i] = std::cos(th) * sun[i] + std::sin(th) * perp[i];
+        double ra, dec;
+        eraC2s(n, &ra, &dec);
+        const bjd::Target tg{eraAnp(ra) * ERFA_DR2D, dec * ERFA_DR2D, 0.0, 0.0, 2000.0};
+        const double limb = std::asin(sun_radius / r_sun);   // the disc's angular radius
+        const double want = scale * std::log(1.0 - std::cos(std::max(th, limb)));
+        bjd::Parts direct, fast, none;
+        double b1, b2, f1, f2, n1, n2;
+        bjd::bjd_direct(tg, nullptr, Scale::TDB, tdb1, tdb2, b1, b2, &direct, model);
+        bjd::Corrector(tg, nullptr, Scale::TDB, model).correct(tdb1, tdb2, f1, f2, &fast);
+        bjd::bjd_direct(tg, nullptr, Scale::TDB, tdb1, tdb2, n1, n2, &none);
+        EXPECT_NEAR(direct.shapiro, want, 1e-12) << cs.theta_deg;
+        EXPECT_NEAR(fast.shapiro, want, 1e-12) << cs.theta_deg;
+        EXPECT_NEAR(diff_s(b1, b2, n1, n2), want, 1e-11) << "the term is in the result, " << cs.theta_deg;
+        if (!std::isnan(cs.published_us)) {
+            EXPECT_NEAR(want * 1e6, cs.published_us, 0.05) << cs.theta_deg;
+        }
+    }
+}
+
+// With an Earth orientation table the site term is eraC2t06a at UT1 and
+// the pole of the table, both linear between its days (worked out here
+// from the published values, UT1 - TAI across the leap second that ended
+// 2016), turning the WGS84 site into the GCRS.  Without the table it is
+// some 0.7 us off there (UT1 - UTC near -0.4 and +0.6 s).
+TEST(Bjd, SiteTermTakesTheEarthOrientationTable)
+{
+    const bjd::Eop eop = bjd::parse_eop(c04_header + c04_days, "c04");
+    const double ut1_tai[] = {-0.4069175 - 36, -0.4077492 - 36, 0.5912977 - 37, 0.5901980 - 37};
+    const double x[] = {0.082873, 0.081284, 0.080406, 0.080234}, y[] = {0.263556, 0.263013, 0.263110, 0.263612};
+    const bjd::Target tg{83.633, 22.0145, 0.0, 0.0, 2000.0};
+    const bjd::Site &site = sites[0];
+    double itrs[3], n[3];
+    eraGd2gc(ERFA_WGS84, site.lon * ERFA_DD2R, site.lat * ERFA_DD2R, site.height, itrs);
+    eraS2c(tg.ra * ERFA_DD2R, tg.dec * ERFA_DD2R, n);
+    bjd::Model model;
+    model.eop = &eop;
+    bjd::Corrector corr(tg, &site, Scale::UTC, model);
+    double worst_without = 0.0;
+    for (double d = 0.0; d <= 3.0; d += 0.137) {   // UTC days from 2016 Dec 30, 0 h
+        const double jd1 = 2457752.5, jd2 = d;
+        const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(d), 2);
+        const double f = d - static_cast<double>(i);
+        auto line = [&](const double *v) { return v[i] + f * (v[i + 1] - v[i]); };
+        double tai1, tai2, tt1, tt2, rc2t[3][3], g[3];
+        eraUtctai(jd1, jd2, &tai1, &tai2);
+        eraTaitt(tai1, tai2, &tt1, &tt2);
+        eraC2t06a(tt1, tt2, tai1, tai2 + line(ut1_tai) / ERFA_DAYSEC, line(x) * ERFA_DAS2R,
+                  line(y) * ERFA_DAS2R, rc2t);
+        eraTrxp(rc2t, itrs, g);
+        const double want = eraPdp(g, n) / ERFA_CMPS;
+        bjd::Parts direct, fast, without;
+        double b1, b2;
+        bjd::bjd_direct(tg, &site, Scale::UTC, jd1, jd2, b1, b2, &direct, model);
+        corr.correct(jd1, jd2, b1, b2, &fast);
+        bjd::bjd_direct(tg, &site, Scale::UTC, jd1, jd2, b1, b2, &without);
+        EXPECT_NEAR(direct.delay_site, want, 1e-12) << d;
+        EXPECT_NEAR(fast.delay_site, want, 0.2e-9) << d;
+        worst_without = std::max(worst_without, std::fabs(without.delay_site - want));
+    }
+    EXPECT_GT(worst_without, 0.5e-6);
+    double b1, b2;
+    EXPECT_THROW(corr.correct(2457756.0, 0.0, b1, b2), std::domain_error);   // beyond the table
+    EXPECT_THROW(bjd::bjd_direct(tg, &site, Scale::UTC, 2457752.0, 0.4, b1, b2, nullptr, model),
+                 std::domain_error);
 }
 
 // UTC in: the leap seconds of the table are applied (TT - UTC = 32.184 s
