@@ -5,6 +5,8 @@
 #include "bjd.h"
 #include "btopts.h"
 #include "bttarget.h"
+#include "eop.h"
+#include "eop_fixture.h"
 #include "program_run.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +25,13 @@ const bjd::Target star_tg{(18 + 36 / 60.0 + 56.336 / 3600.0) * 15.0, 38 + 47 / 6
 // the printed number, in units of the 12th decimal, lies within half a unit
 // (plus the 1 ns the fast path may differ) of the direct sum.
 void expect_printed(const std::string &field, const bjd::Target &tg, const bjd::Site *site,
-                    bjd::Scale scale, double jd1, double jd2)
+                    bjd::Scale scale, double jd1, double jd2, const bjd::Model &model = bjd::Model())
 {
     const std::size_t point = field.find('.');
     ASSERT_NE(point, std::string::npos) << field;
     ASSERT_EQ(field.size() - point - 1, 12u) << field;
     double b1, b2;
-    bjd::bjd_direct(tg, site, scale, jd1, jd2, b1, b2);
+    bjd::bjd_direct(tg, site, scale, jd1, jd2, b1, b2, nullptr, model);
     // The printed number is +-(whole + units 1e-12).
     const bool negative = field[0] == '-';
     const double whole = std::stod(field.substr(negative, point - negative));
@@ -106,6 +108,9 @@ TEST(TargetOptions, RefusalsExitTwoWithUsage)
         "--ra 1 --dec 2 --scale",
         "--ra 1 --dec 90 --pm 5 0",
         "--ra 1 --dec 2 --pm 1e12 0",
+        "--ra 1 --dec 2 --eop",
+        "--ra 1 --dec 2 --eop finals2000A.all",
+        "--ra 1 --dec 2 --shapiro 1",
         "-x",
     };
     for (const char *args : cases) {
@@ -257,6 +262,71 @@ TEST(TargetProgram, BadTokenStopsAtItsLine)
         EXPECT_EQ(r.status, 1) << c.input;
         EXPECT_EQ(r.err, c.message) << c.input;
         EXPECT_EQ(lines_of(r.out).size(), c.lines_before) << c.input;
+    }
+}
+
+// --shapiro and --eop reach the model: each line as bjd_direct gives it
+// with the same options, in pairs and with --lines.
+TEST(TargetProgram, ShapiroDelayAndEarthOrientation)
+{
+    const std::string table = scratch::write("c04.txt", c04_header + c04_days);
+    const bjd::Eop eop = bjd::parse_eop(c04_header + c04_days, table);
+    const bjd::Site site{-17.8792, 28.7606, 2326};
+    const std::string at_site = " --site -17.8792 28.7606 2326";
+    const struct {
+        std::string args;
+        bjd::Model model;
+        bool has_site;
+    } cases[] = {
+        {" --shapiro", {true, nullptr}, false},
+        {at_site + " --eop " + table, {false, &eop}, true},
+        {at_site + " --shapiro --eop " + table + " --lines", {true, &eop}, true},
+    };
+    // UTC across the leap second, to the table's last day at 0 h.
+    const struct {
+        const char *text;
+        double jd2;   // from JD 2457752.0
+    } times[] = {{"2457752.6", 0.6}, {"2457753.4", 1.4}, {"2457754.0", 2.0}, {"2457754.75", 2.75},
+                 {"2457755.5", 3.5}};
+    std::string in;
+    for (const auto &t : times)
+        in += std::string(t.text) + " 1\n";
+    for (const auto &c : cases) {
+        const ProgramRun r = run(in, std::string(star) + c.args);
+        ASSERT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err, "") << c.args;
+        const std::vector<std::string> out = lines_of(r.out);
+        ASSERT_EQ(out.size(), std::size(times)) << c.args;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            expect_printed(out[i].substr(0, out[i].find(' ')), star_tg, c.has_site ? &site : nullptr,
+                           bjd::Scale::UTC, 2457752.0, times[i].jd2, c.model);
+    }
+}
+
+// A table that cannot be read, or is no table, stops the run before any
+// line; a time beyond the table stops it at its line.
+TEST(TargetProgram, EarthOrientationErrors)
+{
+    const std::string good = scratch::write("c04.txt", c04_header + c04_days);
+    const std::string bad = scratch::write("bad.txt", c04_days.substr(0, c04_days.find('\n') + 1) + "what\n");
+    const std::string missing = scratch::path("none.txt");
+    const std::string at_site = std::string(star) + " --site -17.8792 28.7606 2326 --eop ";
+    const struct {
+        std::string args, input, message;
+        std::size_t lines_before;
+    } cases[] = {
+        {at_site + missing, "2457753.5 1\n", "barytime: " + missing + ": No such file or directory\n", 0},
+        {at_site + bad, "2457753.5 1\n",
+         "barytime: " + bad + ": line 2: neither a day of the table's format (EOP C04 or finals2000A) "
+                              "nor a header before the first day\n", 0},
+        {at_site + good, "2457753.5 1\n2457756.6 2\n",
+         "barytime: line 2: time outside the Earth orientation table " + good + " (MJD 57752 to 57755)\n", 1},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun r = run(c.input, c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.err, c.message) << c.args;
+        EXPECT_EQ(lines_of(r.out).size(), c.lines_before) << c.args;
     }
 }
 
