@@ -71,13 +71,6 @@ double interp(Stencil nd, const double Node::*m, const double w[4])
     return w[0] * (nd[0]->*m) + w[1] * (nd[1]->*m) + w[2] * (nd[2]->*m) + w[3] * (nd[3]->*m);
 }
 
-// A node vector at the weights w.
-void interp3(Stencil nd, const double (Node::*m)[3], const double w[4], double v[3])
-{
-    for (int i = 0; i < 3; ++i)
-        v[i] = w[0] * (nd[0]->*m)[i] + w[1] * (nd[1]->*m)[i] + w[2] * (nd[2]->*m)[i] + w[3] * (nd[3]->*m)[i];
-}
-
 } // namespace
 
 Corrector::Corrector(const Target &tg, const Site *site, Scale scale, const Model &model)
@@ -236,7 +229,7 @@ int Corrector::correct(double jd1, double jd2, double &b1, double &b2, Parts *pa
         double tai1, tai2;
         utc_to_tai(jd1, jd2, tai1, tai2, status);
         eraTaitt(tai1, tai2, &tt1, &tt2);
-        if (has_site_)
+        if (has_site_ && model_.eop)   // else UT1 = UTC, as o stands
             o = model::orientation(model_.eop, tai1, tai2, jd1, jd2);
     }
 
@@ -268,11 +261,14 @@ int Corrector::correct(double jd1, double jd2, double &b1, double &b2, Parts *pa
     }
 
     // The Earth, the Sun and the target, at TDB.
-    double wb[4], pos[3], n[3] = {dir0_[0], dir0_[1], dir0_[2]};
+    double wb[4], pos[3], n[3];
     lagrange4(grid_x(tdb1, tdb2) - kf, wb);
-    interp3(nd, &Node::pos, wb, pos);
-    if (moving_)
-        interp3(nd, &Node::dir, wb, n);
+    for (int i = 0; i < 3; ++i) {
+        pos[i] = wb[0] * nd[0]->pos[i] + wb[1] * nd[1]->pos[i] + wb[2] * nd[2]->pos[i] + wb[3] * nd[3]->pos[i];
+        n[i] = moving_ ? wb[0] * nd[0]->dir[i] + wb[1] * nd[1]->dir[i] + wb[2] * nd[2]->dir[i]
+                             + wb[3] * nd[3]->dir[i]
+                       : dir0_[i];
+    }
     const double delay_earth = (pos[0] * n[0] + pos[1] * n[1] + pos[2] * n[2]) * ERFA_AULT;
 
     double g[3] = {0.0, 0.0, 0.0};
@@ -286,9 +282,9 @@ int Corrector::correct(double jd1, double jd2, double &b1, double &b2, Parts *pa
     double shapiro = 0.0;
     if (model_.shapiro) {
         double sun[3];   // from the site
-        interp3(nd, &Node::sun, wb, sun);
         for (int i = 0; i < 3; ++i)
-            sun[i] -= g[i] / ERFA_DAU;
+            sun[i] = wb[0] * nd[0]->sun[i] + wb[1] * nd[1]->sun[i] + wb[2] * nd[2]->sun[i]
+                   + wb[3] * nd[3]->sun[i] - g[i] / ERFA_DAU;
         shapiro = model::shapiro(n, sun);
     }
     model::finish(tdb1, tdb2, dtdb, delay_earth, delay_site, shapiro, b1, b2, parts);
