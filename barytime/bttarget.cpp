@@ -4,9 +4,10 @@
 // Pairs (the default): numbers separated by blanks, tabs, commas and line
 // ends, taken two by two; each pair gives "BJD_TDB value", the value
 // copied as written (never converted, so any number stands).  A last time
-// without its value is an error.  --lines: on each line the first field becomes
-// BJD_TDB and everything else is kept byte for byte; blank lines, comment
-// lines (#) and a header row before the first sample are copied unchanged.
+// without its value is an error.  --lines: on each line the first field
+// becomes BJD_TDB and everything else is kept byte for byte; blank lines,
+// comment lines (#) and a header row before the first sample are copied
+// unchanged.
 
 #include "bttarget.h"
 
