@@ -4,8 +4,9 @@
 // pairs (time as Julian Date, value) from standard input until its end,
 // then writes for each pair, in input order, the corrected time and the
 // unchanged value as "(F15.7,1X,F15.6)".  A token that is not a number,
-// or a failure to read or write: one line on standard error and exit
-// status 1 (nothing on standard output when the input is at fault).
+// one too large for a double, a time whose corrected value does not fit
+// F15.7, or a failure to read or write: one line on standard error and
+// exit status 1 (nothing on standard output when the input is at fault).
 //
 // With arguments (the target mode): see btopts.h and bttarget.h.  A bad
 // command line gives the usage on standard error and status 2; --help or
@@ -17,6 +18,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -28,7 +31,10 @@ int plain_mode()
 
     PairStore store;
     std::string message;
-    if (!read_pairs(std::cin, store, message)) {
+    // A time whose corrected value would not fit its field is refused
+    // before anything is written, like a token that is not a number.
+    const auto fits = [&tg](double t) { return bary_time_fits(t, tg); };
+    if (!read_pairs(std::cin, store, message, fits)) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return 1;
     }
@@ -52,9 +58,7 @@ int plain_mode()
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(int argc, char **argv)
 {
     if (argc <= 1)
         return plain_mode();
@@ -74,4 +78,21 @@ int main(int argc, char **argv)
         break;
     }
     return run_target(o, stdin, stdout, stderr);
+}
+
+} // namespace
+
+// Running out of memory (the plain mode keeps every pair; a line of
+// --lines is kept whole) or any other failure ends with a message and
+// status 1, never an abort.
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fputs("barytime: out of memory\n", stderr);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "barytime: %s\n", e.what());
+    }
+    return 1;
 }

@@ -5,11 +5,12 @@
 //          site        observatory, or null for the geocentre
 //          scale       time scale of (jd1, jd2)
 //          jd1, jd2    Julian Date, two parts (any split)
+//          model       Shapiro delay or not, Earth orientation table or none
 // Returns: b1, b2      BJD_TDB, b1 integral and 0 <= b2 < 1
-//          parts       (optional) TDB, TDB - TT and the delay, seconds
+//          parts       (optional) TDB, TDB - TT and the delays, seconds
 //          status bits OUTSIDE_LEAP_TABLE, OUTSIDE_EPHEMERIS
-// Throws std::invalid_argument for a bad target or site, std::domain_error
-// for a date ERFA refuses.
+// Throws std::invalid_argument for a bad target, site or model,
+// std::domain_error for a date ERFA refuses or one outside the table.
 //
 // This is the reference the fast Corrector is held to.
 
@@ -22,18 +23,22 @@
 
 namespace bjd {
 
-int bjd_direct(const Target &tg, const Site *site, Scale scale, double jd1, double jd2,
-               double &b1, double &b2, Parts *parts)
-{
-    check(tg);
-    model::SiteGeometry geo{{0, 0, 0}, 0.0, 0.0, 0.0};
-    if (site)
-        geo = model::site_geometry(*site);
-    normalize(jd1, jd2);
+namespace {
 
-    int status = 0;
-    double tt1 = jd1, tt2 = jd2, u1 = jd1, u2 = jd2, tdb1 = jd1, tdb2 = jd2;
-    double dtdb = 0.0;
+// TT, TDB - TT and the Earth's orientation of a time in any scale.
+struct Times {
+    double tt1, tt2, tdb1, tdb2, dtdb;
+    Orientation o;
+};
+
+Times times_of(Scale scale, double jd1, double jd2, const model::SiteGeometry &geo, const Eop *eop,
+               int &status)
+{
+    Times t{jd1, jd2, jd1, jd2, 0.0, {jd1, jd2}};
+    auto from_tt = [&](double a1, double a2) {
+        if (model::orientation_from_tt(eop, a1, a2, t.o) < 0)
+            throw std::domain_error("date outside the calendar");
+    };
     switch (scale) {
     case Scale::UTC: {
         double tai1, tai2;
@@ -42,45 +47,64 @@ int bjd_direct(const Target &tg, const Site *site, Scale scale, double jd1, doub
             throw std::domain_error("date outside the calendar");
         if (j == 1)
             status |= OUTSIDE_LEAP_TABLE;
-        eraTaitt(tai1, tai2, &tt1, &tt2);
+        eraTaitt(tai1, tai2, &t.tt1, &t.tt2);
+        t.o = model::orientation(eop, tai1, tai2, jd1, jd2);
         break;
     }
     case Scale::TT:
-        if (model::ut1_from_tt(tt1, tt2, u1, u2) < 0)
-            throw std::domain_error("date outside the calendar");
+        from_tt(jd1, jd2);
         break;
-    case Scale::TDB: {
+    case Scale::TDB:
         // UT1 from the geocentric TT; the topocentric term (2 us) would move
         // the Earth's rotation by a millimetre.
-        const double dt0 = eraDtdb(jd1, jd2, 0.0, 0.0, 0.0, 0.0);
-        if (model::ut1_from_tt(jd1, jd2 - dt0 / ERFA_DAYSEC, u1, u2) < 0)
-            throw std::domain_error("date outside the calendar");
-        dtdb = eraDtdb(jd1, jd2, model::ut_fraction(u1, u2), geo.elong, geo.u_km, geo.v_km);
-        tt2 = jd2 - dtdb / ERFA_DAYSEC;
-        break;
+        from_tt(jd1, jd2 - eraDtdb(jd1, jd2, 0.0, 0.0, 0.0, 0.0) / ERFA_DAYSEC);
+        t.dtdb = eraDtdb(jd1, jd2, model::ut_fraction(t.o.u1, t.o.u2), geo.elong, geo.u_km, geo.v_km);
+        t.tt2 = jd2 - t.dtdb / ERFA_DAYSEC;
+        return t;
     }
-    }
-    if (scale != Scale::TDB) {
-        dtdb = eraDtdb(tt1, tt2, model::ut_fraction(u1, u2), geo.elong, geo.u_km, geo.v_km);
-        tdb1 = tt1;
-        tdb2 = tt2 + dtdb / ERFA_DAYSEC;
-    }
+    t.dtdb = eraDtdb(t.tt1, t.tt2, model::ut_fraction(t.o.u1, t.o.u2), geo.elong, geo.u_km, geo.v_km);
+    t.tdb2 = t.tt2 + t.dtdb / ERFA_DAYSEC;
+    return t;
+}
+
+} // namespace
+
+int bjd_direct(const Target &tg, const Site *site, Scale scale, double jd1, double jd2,
+               double &b1, double &b2, Parts *parts, const Model &model)
+{
+    check(tg);
+    check(model, site);
+    model::SiteGeometry geo{{0, 0, 0}, 0.0, 0.0, 0.0};
+    if (site)
+        geo = model::site_geometry(*site);
+    normalize(jd1, jd2);
+
+    int status = 0;
+    const Times t = times_of(scale, jd1, jd2, geo, model.eop, status);
 
     double pvh[2][3], pvb[2][3];
-    if (eraEpv00(tdb1, tdb2, pvh, pvb) != 0)
+    if (eraEpv00(t.tdb1, t.tdb2, pvh, pvb) != 0)
         status |= OUTSIDE_EPHEMERIS;
     double n[3];
-    model::target_direction(tg, tdb1, tdb2, n);
+    model::target_direction(tg, t.tdb1, t.tdb2, n);
     const double delay_earth = eraPdp(pvb[0], n) * ERFA_AULT;
 
-    double delay_site = 0.0;
+    double g[3] = {0.0, 0.0, 0.0};   // the site in the GCRS, metres
     if (site) {
-        double rc2t[3][3], g[3];
-        eraC2t06a(tt1, tt2, u1, u2, 0.0, 0.0, rc2t);
+        double rc2t[3][3];
+        eraC2t06a(t.tt1, t.tt2, t.o.u1, t.o.u2, t.o.xp, t.o.yp, rc2t);
         eraTrxp(rc2t, geo.itrs, g);
-        delay_site = eraPdp(g, n) / ERFA_CMPS;
     }
-    model::finish(tdb1, tdb2, dtdb, delay_earth, delay_site, b1, b2, parts);
+    const double delay_site = eraPdp(g, n) / ERFA_CMPS;
+
+    double shapiro = 0.0;
+    if (model.shapiro) {
+        double sun[3];   // the Sun from the site, AU
+        for (int i = 0; i < 3; ++i)
+            sun[i] = -pvh[0][i] - g[i] / ERFA_DAU;
+        shapiro = model::shapiro(n, sun);
+    }
+    model::finish(t.tdb1, t.tdb2, t.dtdb, delay_earth, delay_site, shapiro, b1, b2, parts);
     return status;
 }
 

@@ -1,10 +1,13 @@
 // bjdmodel.cpp - pieces of the BJD_TDB model: site geometry, the target's
-// direction, UT1 from TT, and the checks of the inputs.
+// direction, the Earth's orientation (UT1 and the pole), and the checks of
+// the inputs.
 //
 // The proper motion is applied with eraPmsafe, which takes the rate in
 // right ascension itself: mu_alpha = mu_alpha* / cos(dec).
 
 #include "bjdmodel.h"
+
+#include "eop.h"
 
 #include <erfa.h>
 #include <erfam.h>
@@ -19,6 +22,12 @@ namespace {
 
 // Within this many radians of a pole, mu_alpha* / cos(dec) is meaningless.
 constexpr double pole_margin = 1e-9;
+// The fastest proper motion accepted, mas/yr: 100"/yr.  The fastest known
+// star (Barnard's) moves 10.4"/yr; one at the distance of the nearest
+// stars (1.3 pc) moving at the Galaxy's escape speed (about 550 km/s)
+// would move 89"/yr.  Anything faster is a unit mistake, and beyond some
+// 1e7 mas/yr eraPmsafe would slow it down or stop it without a word.
+constexpr double fastest_proper_motion = 1e5;
 // Heights accepted for a site, metres: the deepest trench to low orbit.
 constexpr double lowest_site = -11000.0, highest_site = 100000.0;
 
@@ -36,6 +45,8 @@ void check(const Target &tg)
          "right ascension outside 0-360 degrees (0-24 h)");
     need(std::isfinite(tg.dec) && std::fabs(tg.dec) <= 90.0, "declination outside -90..+90 degrees");
     need(std::isfinite(tg.pmra) && std::isfinite(tg.pmdec), "proper motion not finite");
+    need(std::hypot(tg.pmra, tg.pmdec) <= fastest_proper_motion,
+         "proper motion above 100000 mas/yr (100\"/yr): no star moves that fast");
     need(std::isfinite(tg.epoch) && std::fabs(tg.epoch - 2000.0) <= 1000.0,
          "epoch outside 1000-3000");
     need(tg.pmra == 0.0 || std::cos(tg.dec * ERFA_DD2R) > pole_margin,
@@ -48,6 +59,12 @@ void check(const Site &site)
     need(std::isfinite(site.lat) && std::fabs(site.lat) <= 90.0, "latitude outside -90..+90 degrees");
     need(std::isfinite(site.height) && site.height >= lowest_site && site.height <= highest_site,
          "height outside -11000..100000 m");
+}
+
+void check(const Model &model, const Site *site)
+{
+    need(model.eop == nullptr || site != nullptr,
+         "an Earth orientation table without a site: it moves only the site");
 }
 
 void normalize(double &jd1, double &jd2)
@@ -97,11 +114,26 @@ void target_direction(const Target &tg, double tdb1, double tdb2, double n[3])
     eraS2c(ra2, dec2, n);
 }
 
-int ut1_from_tt(double tt1, double tt2, double &u1, double &u2)
+Orientation orientation(const Eop *eop, double tai1, double tai2, double utc1, double utc2)
 {
-    double tai1, tai2;
+    Orientation o{utc1, utc2};
+    if (eop) {
+        double ut1_tai;
+        eop_at(*eop, utc1, utc2, ut1_tai, o.xp, o.yp);
+        o.u1 = tai1;
+        o.u2 = tai2 + ut1_tai / ERFA_DAYSEC;
+    }
+    return o;
+}
+
+int orientation_from_tt(const Eop *eop, double tt1, double tt2, Orientation &o)
+{
+    double tai1, tai2, utc1, utc2;
     eraTttai(tt1, tt2, &tai1, &tai2);
-    return eraTaiutc(tai1, tai2, &u1, &u2);
+    const int j = eraTaiutc(tai1, tai2, &utc1, &utc2);
+    if (j >= 0)
+        o = orientation(eop, tai1, tai2, utc1, utc2);
+    return j;
 }
 
 double ut_fraction(double u1, double u2)
@@ -111,9 +143,9 @@ double ut_fraction(double u1, double u2)
 }
 
 void finish(double tdb1, double tdb2, double tdb_tt, double delay_earth,
-            double delay_site, double &b1, double &b2, Parts *parts)
+            double delay_site, double shapiro, double &b1, double &b2, Parts *parts)
 {
-    const double delay = delay_earth + delay_site;
+    const double delay = delay_earth + delay_site + shapiro;
     b1 = tdb1;
     b2 = tdb2 + delay / ERFA_DAYSEC;
     normalize(b1, b2);
@@ -123,6 +155,7 @@ void finish(double tdb1, double tdb2, double tdb_tt, double delay_earth,
         parts->tdb_tt = tdb_tt;
         parts->delay = delay;
         parts->delay_site = delay_site;
+        parts->shapiro = shapiro;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "barvel.h"
 #include "btconst.h"
+#include "btio.h"
 
 #include <cmath>
 
@@ -30,6 +31,12 @@ const double target_epoch = 2000.4164f;
 
 const double time_offset = 0.0007197222222222222;   // 62.184 s in days
 const double au_light_time = 499.012f;                // s
+
+// The correction moves a time by less than this (62.184 s and at most
+// 1.02 AU of light time), days; the F15.7 field holds -999999.9999999 to
+// 9999999.9999999.
+const double largest_shift = 0.01;
+const double field_low = -999999.9999999, field_high = 9999999.9999999;
 
 } // namespace
 
@@ -67,4 +74,12 @@ double bary_time(double x, const Target &tg)
     const double b = std::sin(tg.ra) * std::cos(tg.dec) + std::tan(eps) * std::sin(tg.dec);
     const double delta = au_light_time * (pb[0] * a + pb[1] * b);
     return delta / seconds_per_day + t;
+}
+
+bool bary_time_fits(double x, const Target &tg)
+{
+    if (x > field_low + largest_shift && x < field_high - largest_shift)
+        return true;
+    // Near the field's ends, or beyond them: the corrected time decides.
+    return fits_fixed(bary_time(x, tg), 15, 7);
 }

@@ -22,4 +22,7 @@ Target target_setup();
 // Julian Date x (observed) moved to the solar-system barycentre.
 double bary_time(double x, const Target &tg);
 
+// True when bary_time(x, tg) fits the output field F15.7.
+bool bary_time_fits(double x, const Target &tg);
+
 #endif

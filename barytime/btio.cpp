@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 void store_pair(PairStore &store, double t, double y)
 {
@@ -45,7 +44,7 @@ std::string shown_token(const std::string &tok)
     return s;
 }
 
-bool parse_number(const std::string &tok, double &v)
+textio::Read parse_number(const std::string &tok, double &v)
 {
     std::size_t i = 0;
     const std::size_t n = tok.size();
@@ -66,7 +65,7 @@ bool parse_number(const std::string &tok, double &v)
         }
     }
     if (digits == 0)
-        return false;
+        return textio::Read::NotANumber;
     if (i < n && (tok[i] == 'E' || tok[i] == 'e' || tok[i] == 'D' || tok[i] == 'd')) {
         text += 'e';
         ++i;
@@ -78,16 +77,20 @@ bool parse_number(const std::string &tok, double &v)
             ++edigits;
         }
         if (edigits == 0)
-            return false;
+            return textio::Read::NotANumber;
     }
     if (i != n)
-        return false;
-    // The syntax is checked above; strtod (C locale) only converts.
-    v = std::strtod(text.c_str(), nullptr);
-    return true;
+        return textio::Read::NotANumber;
+    // The syntax is checked above; textio only converts (C locale).
+    double x;
+    const textio::Read r = textio::read_double(text, x);
+    if (r == textio::Read::Number)
+        v = x;
+    return r;
 }
 
-bool read_pairs(std::istream &in, PairStore &store, std::string &message)
+bool read_pairs(std::istream &in, PairStore &store, std::string &message,
+                const std::function<bool(double)> &time_ok)
 {
     std::vector<char> buf(1 << 16);
     std::string tok;
@@ -97,9 +100,16 @@ bool read_pairs(std::istream &in, PairStore &store, std::string &message)
 
     auto finish = [&]() {
         double v;
-        if (!parse_number(tok, v)) {
-            message = "barytime: line " + std::to_string(line) + ": not a number: \""
+        const textio::Read r = parse_number(tok, v);
+        if (r != textio::Read::Number) {
+            message = "barytime: line " + std::to_string(line)
+                    + (r == textio::Read::TooLarge ? ": number out of range: \"" : ": not a number: \"")
                     + shown_token(tok) + "\"";
+            return false;
+        }
+        if (!have_time && time_ok && !time_ok(v)) {
+            message = "barytime: line " + std::to_string(line)
+                    + ": time does not fit the output field (F15.7): \"" + shown_token(tok) + "\"";
             return false;
         }
         if (have_time)
@@ -154,6 +164,13 @@ void put_fixed(std::string &out, double v, int w, int d)
     }
     out.append(static_cast<std::size_t>(w - len), ' ');
     out.append(buf, static_cast<std::size_t>(len));
+}
+
+bool fits_fixed(double v, int w, int d)
+{
+    std::string s;
+    put_fixed(s, v, w, d);
+    return s[0] != '*';
 }
 
 void put_line(std::string &out, double t, double y)

@@ -93,14 +93,20 @@ const char *usage_text()
            "         the built-in legacy target (16h47m18s +32d28'25\", 2000.0),\n"
            "         times in UTC with TT - UTC fixed at 62.184 s\n"
            "       barytime --ra RA --dec DEC [--pm PMRA PMDEC] [--epoch YEAR]\n"
-           "                [--site LON LAT HEIGHT] [--scale utc|tt|tdb] [--lines] < input\n"
+           "                [--site LON LAT HEIGHT [--eop FILE]] [--shapiro]\n"
+           "                [--scale utc|tt|tdb] [--lines] < input\n"
            "         BJD_TDB for the target, written with 12 decimals\n"
            "  --ra RA         ICRS right ascension: HH:MM:SS.sss in hours, or degrees\n"
            "  --dec DEC       ICRS declination: +DD:MM:SS.ss, or degrees\n"
-           "  --pm PMRA PMDEC proper motion, mas/yr, PMRA = mu_alpha cos(dec)\n"
+           "  --pm PMRA PMDEC proper motion, mas/yr, PMRA = mu_alpha cos(dec),\n"
+           "                  at most 100000 mas/yr in all\n"
            "  --epoch YEAR    Julian year of the position (default 2000.0)\n"
            "  --site LON LAT HEIGHT  east longitude and geodetic latitude in degrees,\n"
            "                  height in metres (WGS84); default the geocentre\n"
+           "  --eop FILE      UT1 - UTC and polar motion for the site from an IERS table\n"
+           "                  (EOP C04 or finals2000A); without it UT1 = UTC (to 1.4 us)\n"
+           "  --shapiro       take off the Sun's Shapiro delay (up to 20 us at 30 deg\n"
+           "                  from the Sun); off by default, as astropy leaves it\n"
            "  --scale S       time scale of the input Julian Dates (default utc)\n"
            "  --lines         replace the first field of each line, keep the rest\n"
            "  -h, --help      this text\n";
@@ -166,12 +172,20 @@ Parsed parse_options(int argc, const char *const *argv, Options &o, std::string 
                 return fail("--scale needs utc, tt or tdb, not \"" + v + "\"");
         } else if (opt == "--lines") {
             o.lines = true;
+        } else if (opt == "--shapiro") {
+            o.shapiro = true;
+        } else if (opt == "--eop") {
+            if (!values(1) || argv[i + 1][0] == '\0')
+                return fail("--eop needs a file (EOP C04 or finals2000A)");
+            o.eop_path = argv[++i];
         } else {
             return fail("unknown option \"" + opt + "\"");
         }
     }
     if (!have_ra || !have_dec)
         return fail("the target mode needs --ra and --dec");
+    if (!o.eop_path.empty() && !o.has_site)
+        return fail("--eop needs --site: the Earth's orientation moves only the site");
     try {
         bjd::check(o.target);
         if (o.has_site)

@@ -12,6 +12,8 @@ struct Options {
     bjd::Site site;
     bjd::Scale scale = bjd::Scale::UTC;
     bool lines = false;
+    bool shapiro = false;     // subtract the Sun's Shapiro delay
+    std::string eop_path;     // Earth orientation table, or empty
 };
 
 enum class Parsed { Run, Help, Error };

@@ -3,13 +3,16 @@
 //
 // Pairs (the default): numbers separated by blanks, tabs, commas and line
 // ends, taken two by two; each pair gives "BJD_TDB value", the value
-// copied as written.  --lines: on each line the first field becomes
-// BJD_TDB and everything else is kept byte for byte; blank lines, comment
-// lines (#) and a header row before the first sample are copied unchanged.
+// copied as written (never converted, so any number stands).  A last time
+// without its value is an error.  --lines: on each line the first field
+// becomes BJD_TDB and everything else is kept byte for byte; blank lines,
+// comment lines (#) and a header row before the first sample are copied
+// unchanged.
 
 #include "bttarget.h"
 
 #include "btio.h"
+#include "eop.h"
 #include "textio/textio.h"
 
 #include <charconv>
@@ -77,35 +80,38 @@ bool is_number(std::string_view tok)
     return scan(tok, s);
 }
 
-bool parse_jd(std::string_view tok, double &jd1, double &jd2)
+textio::Read parse_jd(std::string_view tok, double &jd1, double &jd2)
 {
     Syntax s;
     if (!scan(tok, s))
-        return false;
+        return textio::Read::NotANumber;
     const bool negative = tok[0] == '-';
     if (s.exponent) {
-        // from_chars knows no D exponent and no leading '+'.
+        // textio knows no D exponent.
         std::string t(tok.substr(s.sign));
         for (char &c : t)
             if (c == 'D' || c == 'd')
                 c = 'e';
         double v = 0.0;
-        std::from_chars(t.data(), t.data() + t.size(), v);
+        if (textio::read_double(t, v) == textio::Read::TooLarge)
+            return textio::Read::TooLarge;
         if (negative)
             v = -v;
         jd1 = std::floor(v);
         jd2 = v - jd1;
-        return true;
+        return textio::Read::Number;
     }
-    const char *b = tok.data();
+    // Digits alone: only the integer part can be too large (a fraction
+    // below the smallest double reads as 0).
     double ip = 0.0, fp = 0.0;
-    if (s.int_end > s.sign)
-        std::from_chars(b + s.sign, b + s.int_end, ip);
-    if (s.frac_end > s.int_end + 1)   // ".ddd": from_chars reads it whole
-        std::from_chars(b + s.int_end, b + s.frac_end, fp);
+    if (s.int_end > s.sign
+        && textio::read_double(tok.substr(s.sign, s.int_end - s.sign), ip) == textio::Read::TooLarge)
+        return textio::Read::TooLarge;
+    if (s.frac_end > s.int_end + 1)   // ".ddd": read whole
+        textio::read_double(tok.substr(s.int_end, s.frac_end - s.int_end), fp);
     jd1 = negative ? -ip : ip;
     jd2 = negative ? -fp : fp;
-    return true;
+    return textio::Read::Number;
 }
 
 void put_jd(std::string &out, double b1, double b2)
@@ -143,8 +149,8 @@ namespace {
 
 class Run {
 public:
-    Run(const Options &o, std::FILE *out, std::FILE *err)
-        : o_(o), corr_(o.target, o.has_site ? &o.site : nullptr, o.scale), out_(out), err_(err)
+    Run(const Options &o, const bjd::Model &model, std::FILE *out, std::FILE *err)
+        : corr_(o.target, o.has_site ? &o.site : nullptr, o.scale, model), out_(out), err_(err)
     {
         buf_.reserve(flush_at + 4096);
     }
@@ -152,13 +158,14 @@ public:
     // Appends the BJD_TDB of the time written as tok; false with message.
     bool time(std::string_view tok, long line)
     {
-        double jd1, jd2;
-        if (!parse_jd(tok, jd1, jd2)) {
+        double jd1 = 0.0, jd2 = 0.0;
+        const textio::Read r = parse_jd(tok, jd1, jd2);
+        if (r == textio::Read::NotANumber) {
             message_ = "barytime: line " + std::to_string(line) + ": not a number: \""
                      + shown_token(std::string(tok)) + "\"";
             return false;
         }
-        if (!(std::fabs(jd1 + jd2) < jd_limit)) {
+        if (r == textio::Read::TooLarge || !(std::fabs(jd1 + jd2) < jd_limit)) {
             message_ = "barytime: line " + std::to_string(line) + ": time out of range: \""
                      + shown_token(std::string(tok)) + "\"";
             return false;
@@ -222,7 +229,6 @@ private:
         warned_ |= bits;
     }
 
-    const Options &o_;
     bjd::Corrector corr_;
     std::FILE *out_;
     std::FILE *err_;
@@ -282,9 +288,10 @@ int run_pairs(Run &run, std::FILE *in)
     }
     if (!tok.empty() && !finish_token())
         return run.finish(false);
-    // A time left without its value: checked like any token, then dropped.
-    if (have_time && !is_number(time)) {
-        run.message_ = "barytime: line " + std::to_string(time_line) + ": not a number: \""
+    // A time left without its value: an input cut short, not to be lost.
+    if (have_time) {
+        run.message_ = "barytime: line " + std::to_string(time_line)
+                     + (is_number(time) ? ": time without a value: \"" : ": not a number: \"")
                      + shown_token(time) + "\"";
         return run.finish(false);
     }
@@ -355,6 +362,18 @@ int run_lines(Run &run, std::FILE *in)
 
 int run_target(const Options &o, std::FILE *in, std::FILE *out, std::FILE *err)
 {
-    Run run(o, out, err);
+    bjd::Model model;
+    model.shapiro = o.shapiro;
+    bjd::Eop eop;
+    if (!o.eop_path.empty()) {
+        try {
+            eop = bjd::read_eop(o.eop_path);
+        } catch (const std::exception &e) {
+            std::fprintf(err, "barytime: %s\n", e.what());
+            return 1;
+        }
+        model.eop = &eop;
+    }
+    Run run(o, model, out, err);
     return o.lines ? run_lines(run, in) : run_pairs(run, in);
 }

@@ -6,6 +6,7 @@
 #define BTTARGET_H
 
 #include "btopts.h"
+#include "textio/textio.h"
 
 #include <cstdio>
 #include <string>
@@ -14,9 +15,10 @@
 // A time as written: sign, digits with an optional point, an optional
 // exponent (E, e, D or d).  Without an exponent the integer part and the
 // fraction are converted apart, so no digit is lost to a double: jd1 the
-// integral part and jd2 the fraction, both with the sign.  False when the
-// token is not such a number.
-bool parse_jd(std::string_view tok, double &jd1, double &jd2);
+// integral part and jd2 the fraction, both with the sign.  Returns
+// Read::Number with them, Read::NotANumber when the token is not such a
+// number, Read::TooLarge when its magnitude is beyond a double's.
+textio::Read parse_jd(std::string_view tok, double &jd1, double &jd2);
 
 // True when tok has the syntax parse_jd accepts.
 bool is_number(std::string_view tok);
@@ -27,7 +29,8 @@ void put_jd(std::string &out, double b1, double b2);
 
 // Reads in, writes out, warns and reports on err.  Returns the exit status:
 // 0, or 1 after a token that is not a number (the message names its line),
-// a time out of range, or a failed read or write.
+// a time out of range (a number too large for a double among them), a time
+// left without its value, or a failed read or write.
 int run_target(const Options &o, std::FILE *in, std::FILE *out, std::FILE *err);
 
 #endif

@@ -8,6 +8,7 @@
 
 #include "bind.h"
 #include "bjd.h"
+#include "eop.h"
 
 namespace photkit_py {
 
@@ -36,12 +37,21 @@ std::vector<double> numbers(const py::handle &obj, std::size_t count, const char
     return std::vector<double>(a.data(), a.data() + count);
 }
 
+// The Earth orientation table at path (str or os.PathLike), read through
+// Python so that a missing file raises its own OSError.
+bjd::Eop eop_table(const py::object &path)
+{
+    py::object file = py::module_::import("pathlib").attr("Path")(path);
+    const std::string text = py::bytes(file.attr("read_bytes")());
+    return bjd::parse_eop(text, py::str(file));
+}
+
 // Fewest times worth a thread of their own.
 constexpr std::size_t MIN_PIECE = 20000;
 
 py::tuple bjd_tdb(py::object jd, double ra, double dec, py::object pm, double epoch,
                   py::object site, const std::string &scale_name, bool with_status,
-                  unsigned threads)
+                  unsigned threads, bool shapiro, py::object eop_path)
 {
     const bjd::Scale scale = parse_scale(scale_name);
     bjd::Target tg;
@@ -62,6 +72,15 @@ py::tuple bjd_tdb(py::object jd, double ra, double dec, py::object pm, double ep
         st.lat = v[1];
         st.height = v[2];
         bjd::check(st);
+    }
+    bjd::Model model;
+    model.shapiro = shapiro;
+    bjd::Eop eop;
+    if (!eop_path.is_none()) {
+        if (!has_site)
+            throw py::value_error("eop needs a site: the Earth's orientation moves only the site");
+        eop = eop_table(eop_path);
+        model.eop = &eop;
     }
 
     // One array of whole Julian Dates, or a tuple (jd1, jd2) of parts that
@@ -112,7 +131,7 @@ py::tuple bjd_tdb(py::object jd, double ra, double dec, py::object pm, double ep
         std::vector<std::exception_ptr> errors(pieces);
         auto run = [&](std::size_t k) {
             try {
-                bjd::Corrector corr(tg, has_site ? &st : nullptr, scale);
+                bjd::Corrector corr(tg, has_site ? &st : nullptr, scale, model);
                 const std::size_t lo = n * k / pieces, hi = n * (k + 1) / pieces;
                 int seen = 0;
                 for (std::size_t i = lo; i < hi; ++i) {
@@ -167,14 +186,15 @@ void bind_bjd(py::module_ &m)
     using namespace pybind11::literals;
     m.def("bjd_tdb", &bjd_tdb, "jd"_a, "ra"_a, "dec"_a, py::kw_only(), "pm"_a = py::none(),
           "epoch"_a = 2000.0, "site"_a = py::none(), "scale"_a = "utc",
-          "status"_a = false, "threads"_a = 0,
+          "status"_a = false, "threads"_a = 0, "shapiro"_a = false, "eop"_a = py::none(),
           R"(Barycentric Julian Dates (BJD_TDB) of times observed from the Earth.
 
 jd      Julian Dates: one array, or a tuple (jd1, jd2) of two parts whose
         sum is the date (jd1 the day, jd2 the fraction keep it to well
         below a nanosecond; one double holds it to about 40 us)
 ra, dec ICRS place of the target, degrees
-pm      (pmra, pmdec), mas/yr, pmra = mu_alpha cos(dec); default none
+pm      (pmra, pmdec), mas/yr, pmra = mu_alpha cos(dec), at most 100000
+        mas/yr in all (ten times the fastest star's); default none
 epoch   Julian year of the place (default 2000.0)
 site    (east longitude deg, geodetic latitude deg, height m), WGS84;
         default the geocentre
@@ -182,6 +202,13 @@ scale   time scale of jd: "utc" (default), "tt" or "tdb"
 status  also return the status bits of each time (1: UTC outside the
         leap-second table, 2: TDB outside 1900-2100)
 threads cores to use for long arrays (0: all)
+shapiro also take off the Sun's Shapiro delay, 2GM/c^3 ln(1 - cos theta)
+        with theta the target's distance from the Sun (-20 us at 30 deg,
+        +6.8 us opposite); off by default, as in astropy
+eop     path of an IERS Earth orientation table (EOP C04 or finals2000A):
+        UT1 - UTC and polar motion for the site (needs site); without it
+        UT1 = UTC and no polar motion (up to 1.4 us).  Times outside the
+        table raise ValueError
 
 Returns (b1, b2): BJD_TDB in two parts, b1 integral and 0 <= b2 < 1, of
 jd's shape.  Times outside the tables give a RuntimeWarning.)");

@@ -14,7 +14,9 @@
  *   Sample   the first field is a number
  *
  * Numbers are read with std::from_chars (C locale, no allocation); a
- * leading '+' is accepted as strtod accepts it.
+ * leading '+' is accepted as strtod accepts it.  A number too large for a
+ * double reads as +-HUGE_VAL, as from strtod, and read_double says so; one
+ * too small reads as the nearest double (0 or subnormal), also as strtod.
  */
 #ifndef TEXTIO_TEXTIO_H
 #define TEXTIO_TEXTIO_H
@@ -66,7 +68,19 @@ std::size_t split(std::string_view line, std::vector<std::string_view> &fields);
 /* Number of fields of line. */
 std::size_t count_fields(std::string_view line);
 
-/* true when the whole of field is one number (value then holds it). */
+/* What read_double found in a field. */
+enum class Read {
+    Number,      /* a number; value holds it */
+    TooLarge,    /* a number beyond the largest double; value is +-HUGE_VAL */
+    NotANumber   /* not wholly a number; value left alone */
+};
+
+/* The whole of field as one number, saying when its magnitude is beyond
+ * what a double holds (callers that must not take it as infinity refuse it). */
+Read read_double(std::string_view field, double &value);
+
+/* true when the whole of field is one number (value then holds it, an
+ * overflowing one as +-HUGE_VAL). */
 bool to_double(std::string_view field, double &value);
 
 /* The number that field begins with, as strtod reads it ("12abc" gives 12);

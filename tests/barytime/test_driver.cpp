@@ -40,24 +40,39 @@ TEST(ParseNumber, AcceptsFortranNumbers)
         {"1", 1.0},          {"-1.5", -1.5},      {"+2.", 2.0},        {".5", 0.5},
         {"-.25", -0.25},     {"007", 7.0},        {"1e3", 1000.0},     {"1E3", 1000.0},
         {"1D3", 1000.0},     {"2.5d-1", 0.25},    {"2.5E+01", 25.0},   {"-3.D0", -3.0},
-        {"2451545.1234567", 2451545.1234567},     {"1e-400", 0.0},
+        {"2451545.1234567", 2451545.1234567},     {"1e-400", 0.0},     {"1.5e308", 1.5e308},
     };
     for (const auto &c : cases) {
         double v = -99;
-        EXPECT_TRUE(parse_number(c.tok, v)) << c.tok;
+        EXPECT_EQ(parse_number(c.tok, v), textio::Read::Number) << c.tok;
         EXPECT_EQ(v, c.v) << c.tok;
     }
 }
 
-TEST(ParseNumber, RejectsOtherTokens)
+// Tokens that are not numbers, and numbers beyond a double (which would
+// otherwise read as infinity or, from some converters, as 0).
+TEST(ParseNumber, RejectsOtherTokensAndOverflow)
 {
-    const char *bad[] = {"",    "+",   "-",    ".",     "-.",   "e5",  "1e",  "1e+",
-                         "1.2.3", "1x", "x1",  "0x10",  "inf",  "nan", "1f3", "1e3.5",
-                         "1-2", "++1", "1;",   "1/2",   "D3"};
-    for (const char *tok : bad) {
+    using textio::Read;
+    const std::string digits309(309, '9');   // 1e309
+    const struct {
+        std::string tok;
+        Read why;
+    } cases[] = {
+        {"", Read::NotANumber},     {"+", Read::NotANumber},      {"-", Read::NotANumber},
+        {".", Read::NotANumber},    {"-.", Read::NotANumber},     {"e5", Read::NotANumber},
+        {"1e", Read::NotANumber},   {"1e+", Read::NotANumber},    {"1.2.3", Read::NotANumber},
+        {"1x", Read::NotANumber},   {"x1", Read::NotANumber},     {"0x10", Read::NotANumber},
+        {"inf", Read::NotANumber},  {"nan", Read::NotANumber},    {"1f3", Read::NotANumber},
+        {"1e3.5", Read::NotANumber}, {"1-2", Read::NotANumber},   {"++1", Read::NotANumber},
+        {"1;", Read::NotANumber},   {"1/2", Read::NotANumber},    {"D3", Read::NotANumber},
+        {"1e400", Read::TooLarge},  {"-1e400", Read::TooLarge},   {"1D400", Read::TooLarge},
+        {"2459000.5e400", Read::TooLarge}, {digits309, Read::TooLarge},
+    };
+    for (const auto &c : cases) {
         double v = 42.0;
-        EXPECT_FALSE(parse_number(tok, v)) << '"' << tok << '"';
-        EXPECT_EQ(v, 42.0) << tok;
+        EXPECT_EQ(parse_number(c.tok, v), c.why) << '"' << c.tok << '"';
+        EXPECT_EQ(v, 42.0) << c.tok;
     }
 }
 
@@ -104,6 +119,8 @@ TEST(ReadPairs, BadTokenNamesTokenAndLine)
         {"1 2\n3 4/", "line 2: not a number: \"4/\""},
         {"1 \"q\"\n", "line 1: not a number: \"\\x22q\\x22\""},
         {"1\x01 2\n", "line 1: not a number: \"1\\x01\""},
+        {"1 2\n1e400 1\n", "line 2: number out of range: \"1e400\""},
+        {"1 2\n3 -1D999", "line 2: number out of range: \"-1D999\""},
     };
     for (const auto &c : cases) {
         std::istringstream in(c.text);

@@ -16,6 +16,17 @@
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BARYTIME_TESTS_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(BARYTIME_TESTS_ASAN)
+constexpr bool under_address_sanitizer = true;
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+
 std::string expected(double t, double y)
 {
     static const Target tg = target_setup();
@@ -46,28 +57,69 @@ TEST(Program, PairsInAndLinesOut)
     }
 }
 
+// A value too wide for F15.6 is written as asterisks, the format's way.
 TEST(Program, OutputLayout)
 {
-    const ProgramRun r = run("2460310.5 1.5\n2460310.5 100000000\n10000001 0\n");
+    const ProgramRun r = run("2460310.5 1.5\n2460310.5 100000000\n");
     ASSERT_EQ(r.status, 0);
     std::istringstream lines(r.out);
-    std::string l1, l2, l3;
+    std::string l1, l2;
     std::getline(lines, l1);
     std::getline(lines, l2);
-    std::getline(lines, l3);
     ASSERT_EQ(l1.size(), 31u);
     EXPECT_EQ(l1.substr(0, 8), "2460310.");
     EXPECT_EQ(l1.substr(15), "        1.500000");
     EXPECT_EQ(l2.substr(15), " ***************");
-    EXPECT_EQ(l3, "*************** " + std::string(7, ' ') + "0.000000");
 }
 
+// A time whose corrected value does not fit F15.7 would be lost as
+// asterisks: it is refused before anything is written, and the corrected
+// value itself decides at the field's ends.
+TEST(Program, TimesThatDoNotFitTheirFieldAreRefused)
+{
+    static const Target tg = target_setup();
+    const double top = 9999999.9999999;
+    const double shift = bary_time(top, tg) - top;   // the correction there
+    char fits[32], beyond[32];
+    std::snprintf(fits, sizeof fits, "%.7f", top - shift - 2e-7);
+    std::snprintf(beyond, sizeof beyond, "%.7f", top - shift + 2e-7);
+    const struct {
+        std::string input, message;
+    } cases[] = {
+        {"10000001 0\n", "barytime: line 1: time does not fit the output field (F15.7): \"10000001\"\n"},
+        {"2460310.5 1\n-1000000 2\n", "barytime: line 2: time does not fit the output field (F15.7): \"-1000000\"\n"},
+        {std::string(fits) + " 1\n" + beyond + " 2\n",
+         "barytime: line 2: time does not fit the output field (F15.7): \"" + std::string(beyond) + "\"\n"},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun r = run(c.input);
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_EQ(r.out, "") << c.input;
+        EXPECT_EQ(r.err, c.message) << c.input;
+    }
+    const ProgramRun r = run(std::string(fits) + " 1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected(std::strtod(fits, nullptr), 1));
+    EXPECT_EQ(r.out.substr(0, 13), "9999999.99999");
+}
+
+// A token that is not a number, or one too large for a double, stops the
+// run before anything is written.
 TEST(Program, BadTokenStopsWithoutOutput)
 {
-    const ProgramRun r = run("2460310.5 1\n2460310.6 2\n2460310.7 two\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "barytime: line 3: not a number: \"two\"\n");
+    const struct {
+        const char *input, *message;
+    } cases[] = {
+        {"2460310.5 1\n2460310.6 2\n2460310.7 two\n", "barytime: line 3: not a number: \"two\"\n"},
+        {"1e400 1\n", "barytime: line 1: number out of range: \"1e400\"\n"},
+        {"2460310.5 1\n2460310.6 -1d400\n", "barytime: line 2: number out of range: \"-1d400\"\n"},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun r = run(c.input);
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_EQ(r.out, "") << c.input;
+        EXPECT_EQ(r.err, c.message) << c.input;
+    }
 }
 
 // More pairs than the historical 10000: all corrected, in input order.
@@ -98,6 +150,31 @@ TEST(Program, ReadFailureIsReported)
     EXPECT_EQ(WEXITSTATUS(rc), 1);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "barytime: error reading standard input\n");
+}
+
+// Memory running out is a message and status 1, not an abort: the plain
+// mode keeping two million pairs, and --lines keeping a 50 MB line, in an
+// address space of 24 MB.  (The sanitizers' allocator aborts instead of
+// throwing, so there the test has nothing to look at.)
+TEST(Program, OutOfMemoryIsReported)
+{
+    if (under_address_sanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator aborts by design";
+    const struct {
+        const char *input, *args;
+    } cases[] = {
+        {"yes '2459000.5 1' | head -n 2000000", ""},
+        {"head -c 50000000 /dev/zero | tr '\\0' 5", "--ra 1 --dec 2 --lines"},
+    };
+    for (const auto &c : cases) {
+        const std::string err_path = scratch::path("err");
+        const std::string cmd = std::string(c.input) + " | sh -c \"ulimit -v 24000; exec '" + BARYTIME_EXE
+                              + "' " + c.args + "\" > /dev/null 2> " + err_path;
+        const int rc = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(rc)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(rc), 1) << c.args;
+        EXPECT_EQ(slurp(err_path), "barytime: out of memory\n") << c.args;
+    }
 }
 
 // A full disk is an error, not a silent success.

@@ -5,6 +5,8 @@
 #include "bjd.h"
 #include "btopts.h"
 #include "bttarget.h"
+#include "eop.h"
+#include "eop_fixture.h"
 #include "program_run.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +25,18 @@ const bjd::Target star_tg{(18 + 36 / 60.0 + 56.336 / 3600.0) * 15.0, 38 + 47 / 6
 // the printed number, in units of the 12th decimal, lies within half a unit
 // (plus the 1 ns the fast path may differ) of the direct sum.
 void expect_printed(const std::string &field, const bjd::Target &tg, const bjd::Site *site,
-                    bjd::Scale scale, double jd1, double jd2)
+                    bjd::Scale scale, double jd1, double jd2, const bjd::Model &model = bjd::Model())
 {
     const std::size_t point = field.find('.');
     ASSERT_NE(point, std::string::npos) << field;
     ASSERT_EQ(field.size() - point - 1, 12u) << field;
     double b1, b2;
-    bjd::bjd_direct(tg, site, scale, jd1, jd2, b1, b2);
-    const double whole = std::stod(field.substr(0, point));
+    bjd::bjd_direct(tg, site, scale, jd1, jd2, b1, b2, nullptr, model);
+    // The printed number is +-(whole + units 1e-12).
+    const bool negative = field[0] == '-';
+    const double whole = std::stod(field.substr(negative, point - negative));
     const double units = std::stod(field.substr(point + 1));
-    const double want = (b1 - whole) * 1e12 + b2 * 1e12;
+    const double want = negative ? -(b1 + whole) * 1e12 - b2 * 1e12 : (b1 - whole) * 1e12 + b2 * 1e12;
     EXPECT_NEAR(units, want, 0.5 + 0.02) << field;
 }
 
@@ -103,6 +107,10 @@ TEST(TargetOptions, RefusalsExitTwoWithUsage)
         "--ra 1 --dec 2 --scale tai",
         "--ra 1 --dec 2 --scale",
         "--ra 1 --dec 90 --pm 5 0",
+        "--ra 1 --dec 2 --pm 1e12 0",
+        "--ra 1 --dec 2 --eop",
+        "--ra 1 --dec 2 --eop finals2000A.all",
+        "--ra 1 --dec 2 --shapiro 1",
         "-x",
     };
     for (const char *args : cases) {
@@ -145,20 +153,35 @@ TEST(TargetProgram, PairsKeepTheValueVerbatim)
     }
 }
 
-// Two times 1e-12 day apart are one double; as written they stay apart,
-// and each prints as its own BJD_TDB to the 12th decimal.
-TEST(TargetProgram, TwelveDecimalsBeyondADouble)
+// A time as written, integer part and fraction read apart, against the
+// direct value of the same two parts: two times 1e-12 day apart are one
+// double, yet each prints as its own BJD_TDB to the 12th decimal; a
+// negative time's fraction carries its sign.
+TEST(TargetProgram, TimesReadAsWrittenToTheTwelfthDecimal)
 {
     ASSERT_EQ(std::strtod("2459000.500000000001", nullptr), std::strtod("2459000.500000000002", nullptr));
-    const ProgramRun r = run("2459000.500000000001 1\n2459000.500000000002 2\n2459000.5000000000015 3\n",
-                             "--ra 270 --dec 66.56 --scale tdb");
+    const struct {
+        const char *text;
+        double jd1, jd2;
+    } cases[] = {
+        {"2459000.500000000001", 2459000.0, 0.500000000001},
+        {"2459000.500000000002", 2459000.0, 0.500000000002},
+        {"2459000.5000000000015", 2459000.0, 0.5000000000015},
+        {"+2459000.25", 2459000.0, 0.25},
+        {"-0.25", 0.0, -0.25},
+        {"-10.5", -10.0, -0.5},
+    };
+    std::string in;
+    for (const auto &c : cases)
+        in += std::string(c.text) + " 1\n";
+    const ProgramRun r = run(in, "--ra 270 --dec 66.56 --scale tdb");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> out = lines_of(r.out);
-    ASSERT_EQ(out.size(), 3u);
+    ASSERT_EQ(out.size(), std::size(cases));
     const bjd::Target pole{270, 66.56, 0, 0, 2000};
-    expect_printed(out[0].substr(0, out[0].find(' ')), pole, nullptr, bjd::Scale::TDB, 2459000.0, 0.500000000001);
-    expect_printed(out[1].substr(0, out[1].find(' ')), pole, nullptr, bjd::Scale::TDB, 2459000.0, 0.500000000002);
-    expect_printed(out[2].substr(0, out[2].find(' ')), pole, nullptr, bjd::Scale::TDB, 2459000.0, 0.5000000000015);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        expect_printed(out[i].substr(0, out[i].find(' ')), pole, nullptr, bjd::Scale::TDB, cases[i].jd1,
+                       cases[i].jd2);
     const double u0 = std::stod(out[0].substr(8, 12)), u1 = std::stod(out[1].substr(8, 12));
     EXPECT_EQ(u1 - u0, 1.0);
 }
@@ -209,27 +232,101 @@ TEST(TargetProgram, LinesKeptByteForByte)
     }
 }
 
-// A token that is not a number stops the run with status 1; the message
+// A token that is not a number, a time too large (for a double, too), or a
+// last time without its value stops the run with status 1; the message
 // names its line and what went before is written.  A second header row is
 // such a token.
 TEST(TargetProgram, BadTokenStopsAtItsLine)
 {
+    const std::string digits309(309, '9');   // 1e309
+    const std::string shown309 = digits309.substr(0, 40) + "...";
     const struct {
-        const char *input, *args;
+        std::string input, args;
         std::size_t lines_before;
-        const char *message;
+        std::string message;
     } cases[] = {
         {"2460000.5 1\n2460000.6 2\n2460000.7 two\n", "", 2, "barytime: line 3: not a number: \"two\"\n"},
         {"2460000.5 1\n\n2460000.6x 2\n", "", 1, "barytime: line 3: not a number: \"2460000.6x\"\n"},
         {"JD mag\n2460000.5 1\nJD mag\n", " --lines", 2, "barytime: line 3: not a number: \"JD\"\n"},
         {"2460000.5 1\n2460000.6e 1\n", " --lines", 1, "barytime: line 2: not a number: \"2460000.6e\"\n"},
         {"2460000.5 1\n1e9 1\n", " --lines", 1, "barytime: line 2: time out of range: \"1e9\"\n"},
+        {"1e400 1\n", "", 0, "barytime: line 1: time out of range: \"1e400\"\n"},
+        {"2460000.5 1\n" + digits309 + " 1\n", "", 1, "barytime: line 2: time out of range: \"" + shown309 + "\"\n"},
+        {"-1e400 1\n", " --lines", 0, "barytime: line 1: time out of range: \"-1e400\"\n"},
+        {"2459000.5e400 1\n", " --lines", 0, "barytime: line 1: time out of range: \"2459000.5e400\"\n"},
+        {"2460000.5 1\n2460000.6\n", "", 1, "barytime: line 2: time without a value: \"2460000.6\"\n"},
+        {"2460000.5 1 2460000.6", "", 1, "barytime: line 1: time without a value: \"2460000.6\"\n"},
     };
     for (const auto &c : cases) {
         const ProgramRun r = run(c.input, std::string(star) + c.args);
         EXPECT_EQ(r.status, 1) << c.input;
         EXPECT_EQ(r.err, c.message) << c.input;
         EXPECT_EQ(lines_of(r.out).size(), c.lines_before) << c.input;
+    }
+}
+
+// --shapiro and --eop reach the model: each line as bjd_direct gives it
+// with the same options, in pairs and with --lines.
+TEST(TargetProgram, ShapiroDelayAndEarthOrientation)
+{
+    const std::string table = scratch::write("c04.txt", c04_header + c04_days);
+    const bjd::Eop eop = bjd::parse_eop(c04_header + c04_days, table);
+    const bjd::Site site{-17.8792, 28.7606, 2326};
+    const std::string at_site = " --site -17.8792 28.7606 2326";
+    const struct {
+        std::string args;
+        bjd::Model model;
+        bool has_site;
+    } cases[] = {
+        {" --shapiro", {true, nullptr}, false},
+        {at_site + " --eop " + table, {false, &eop}, true},
+        {at_site + " --shapiro --eop " + table + " --lines", {true, &eop}, true},
+    };
+    // UTC across the leap second, to the table's last day at 0 h.
+    const struct {
+        const char *text;
+        double jd2;   // from JD 2457752.0
+    } times[] = {{"2457752.6", 0.6}, {"2457753.4", 1.4}, {"2457754.0", 2.0}, {"2457754.75", 2.75},
+                 {"2457755.5", 3.5}};
+    std::string in;
+    for (const auto &t : times)
+        in += std::string(t.text) + " 1\n";
+    for (const auto &c : cases) {
+        const ProgramRun r = run(in, std::string(star) + c.args);
+        ASSERT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err, "") << c.args;
+        const std::vector<std::string> out = lines_of(r.out);
+        ASSERT_EQ(out.size(), std::size(times)) << c.args;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            expect_printed(out[i].substr(0, out[i].find(' ')), star_tg, c.has_site ? &site : nullptr,
+                           bjd::Scale::UTC, 2457752.0, times[i].jd2, c.model);
+    }
+}
+
+// A table that cannot be read, or is no table, stops the run before any
+// line; a time beyond the table stops it at its line.
+TEST(TargetProgram, EarthOrientationErrors)
+{
+    const std::string good = scratch::write("c04.txt", c04_header + c04_days);
+    const std::string bad = scratch::write("bad.txt", c04_days.substr(0, c04_days.find('\n') + 1) + "what\n");
+    const std::string missing = scratch::path("none.txt");
+    const std::string at_site = std::string(star) + " --site -17.8792 28.7606 2326 --eop ";
+    const struct {
+        std::string args, input, message;
+        std::size_t lines_before;
+    } cases[] = {
+        {at_site + missing, "2457753.5 1\n", "barytime: " + missing + ": No such file or directory\n", 0},
+        {at_site + bad, "2457753.5 1\n",
+         "barytime: " + bad + ": line 2: neither a day of the table's format (EOP C04 or finals2000A) "
+                              "nor a header before the first day\n", 0},
+        {at_site + good, "2457753.5 1\n2457756.6 2\n",
+         "barytime: line 2: time outside the Earth orientation table " + good + " (MJD 57752 to 57755)\n", 1},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun r = run(c.input, c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.err, c.message) << c.args;
+        EXPECT_EQ(lines_of(r.out).size(), c.lines_before) << c.args;
     }
 }
 

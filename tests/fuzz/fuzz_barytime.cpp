@@ -3,18 +3,21 @@
  *
  * The input is given to the plain mode's reader (read_pairs, over an
  * istringstream), to the target mode's streamed reader (run_target, over
- * fmemopen) in its pair and its line form, and, split at line ends, to the
- * command-line parser.  Each must come back with a result or a message:
- * no crash, no hang, no memory error.
+ * fmemopen) in its pair and its line form, to the Earth orientation
+ * table's reader, and, split at line ends, to the command-line parser.
+ * Each must come back with a result or a message: no crash, no hang, no
+ * memory error.
  */
 #include "btio.h"
 #include "btopts.h"
 #include "bttarget.h"
+#include "eop.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,17 @@ void command_line(const std::string &text)
     parse_options(static_cast<int>(argv.size() - 1), argv.data(), o, message);
 }
 
+/* A table is read or refused with a message, never more. */
+void eop_table(const std::string &text)
+{
+    try {
+        const bjd::Eop eop = bjd::parse_eop(text, "fuzz");
+        double ut1_tai, xp, yp;
+        bjd::eop_at(eop, 2400000.5 + eop.first_mjd, 0.5, ut1_tai, xp, yp);
+    } catch (const std::invalid_argument &) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -70,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     target_mode(text, false);
     target_mode(text, true);
+    eop_table(text);
     command_line(text);
     return 0;
 }

@@ -110,6 +110,7 @@ def test_threads_give_the_same_numbers():
     ((2460000.5, 400.0, 0.0), {}),
     ((2460000.5, 10.0, 0.0), dict(scale="ut1")),
     ((2460000.5, 10.0, 0.0), dict(pm=(1.0, 2.0, 3.0))),
+    ((2460000.5, 10.0, 0.0), dict(pm=(1e12, 0.0))),
     ((2460000.5, 10.0, 0.0), dict(site=(10.0, 50.0))),
     ((2460000.5, 10.0, 0.0), dict(site=(10.0, 95.0, 0.0))),
     (([2460000.5, np.nan], 10.0, 0.0), {}),
@@ -120,3 +121,135 @@ def test_threads_give_the_same_numbers():
 def test_bad_input_raises_value_error(args, kw):
     with pytest.raises(ValueError):
         photkit.bjd_tdb(*args, **kw)
+
+
+def test_other_threads_run_during_a_long_call():
+    """The call releases the GIL: a Python thread keeps counting meanwhile.
+    Were it held, the counter could move only at the interpreter's switch
+    interval (5 ms), before and after the call."""
+    import threading
+    import time
+    count = [0]
+    stop = threading.Event()
+
+    def counter():
+        while not stop.is_set():
+            count[0] += 1
+
+    jd = 2460000.5 + np.linspace(0.0, 100.0, 500_000)
+    worker = threading.Thread(target=counter)
+    worker.start()
+    try:
+        c0, t0 = count[0], time.perf_counter()
+        time.sleep(0.1)                       # the counter alone
+        rate = (count[0] - c0) / (time.perf_counter() - t0)
+        c0, t0 = count[0], time.perf_counter()
+        photkit.bjd_tdb(jd, 10.0, 20.0, site=(10.0, 50.0, 300.0), threads=1)
+        took, advanced = time.perf_counter() - t0, count[0] - c0
+    finally:
+        stop.set()
+        worker.join()
+    assert took > 0.1
+    assert advanced > 0.25 * rate * took
+
+
+def test_epoch_defaults_to_2000():
+    """With a proper motion and no epoch, the place is that of 2000.0 (an
+    epoch of 2016.0 moves Barnard's star by 166", some 0.3 s here)."""
+    jd = 2460000.5 + np.linspace(0.0, 300.0, 7)
+    star = (269.452, 4.6933)
+    pm = (-801.551, 10362.394)
+    default = photkit.bjd_tdb(jd, *star, pm=pm)
+    given = photkit.bjd_tdb(jd, *star, pm=pm, epoch=2000.0)
+    gaia = photkit.bjd_tdb(jd, *star, pm=pm, epoch=2016.0)
+    np.testing.assert_array_equal(default[0], given[0])
+    np.testing.assert_array_equal(default[1], given[1])
+    assert np.max(np.abs((gaia[0] - given[0]) + (gaia[1] - given[1]))) * DAY > 0.01
+
+
+# EOP 14 C04 days around the leap second that ended 2016, as published.
+C04_DAYS = """\
+2016  12  30  57752   0.082873   0.263556  -0.4069175   0.0008525
+2016  12  31  57753   0.081284   0.263013  -0.4077492   0.0009173
+2017   1   1  57754   0.080406   0.263110   0.5912977   0.0010160
+2017   1   2  57755   0.080234   0.263612   0.5901980   0.0011845
+"""
+
+
+def test_shapiro_and_eop_as_the_barytime_program(run_program, tmp_path):
+    table = tmp_path / "c04.txt"
+    table.write_text(C04_DAYS)
+    jd1 = np.array([2457752.0, 2457753.0, 2457754.0, 2457755.0])
+    jd2 = np.array([0.6, 0.9, 0.75, 0.5])
+    lines = "".join(f"{a:.0f}" + f"{b:.9f}"[1:] + " 1\n" for a, b in zip(jd1, jd2))
+    site = (-17.8792, 28.7606, 2326.0)
+    out = run_program("barytime/barytime", "--ra", 83.633, "--dec", 22.0145, "--site", *site,
+                      "--eop", table, "--shapiro", stdin=lines)
+    ref = [split(line.split()[0]) for line in out.splitlines()]
+    b1, b2 = photkit.bjd_tdb((jd1, jd2), 83.633, 22.0145, site=site, eop=table, shapiro=True)
+    for k, (r1, r2) in enumerate(ref):
+        assert abs((b1[k] - r1) + (b2[k] - r2)) <= 6e-13
+
+
+def test_eop_against_astropy_with_the_same_table():
+    """astropy's site position for the table it is given (UT1 and the pole
+    from it), projected on the target, plus its geocentric BJD_TDB and its
+    topocentric TDB - TT: within 2 ns.  (astropy's light_travel_time with a
+    location takes the site through its GCRS to ICRS transformation, which
+    turns the geocentric vector by the aberration, 10-20", some 2 us here;
+    the standard model adds the GCRS vector as it is.)  Without the table
+    the site term is some 0.7 us off where UT1 - UTC is near 0.5 s."""
+    pytest.importorskip("astropy")
+    import os
+    from astropy import units as u
+    from astropy.coordinates import EarthLocation, SkyCoord
+    from astropy.time import Time
+    from astropy.utils import iers
+    iers.conf.auto_download = False
+    folder = os.path.dirname(iers.__file__)
+    cases = [(iers.IERS_B_FILE, iers.IERS_B, 2457742.5, 0.5e-6),     # 2016 Dec: the leap second
+             (iers.IERS_B_FILE, iers.IERS_B, 2456100.5, 0.5e-6),     # 2012 Jun: the leap second
+             (os.path.join(folder, "tests", "data", "finals2000A-2016-04-30-test"),
+              iers.IERS_A, 2457450.5, 0.0)]
+    lon, lat, height = -17.8792, 28.7606, 2326.0
+    site = EarthLocation.from_geodetic(lon * u.deg, lat * u.deg, height * u.m)
+    geocentre = EarthLocation.from_geocentric(0.0, 0.0, 0.0, unit=u.m)
+    ra, dec = 83.633, 22.0145
+    star = SkyCoord(ra * u.deg, dec * u.deg)
+    a, d = np.radians(ra), np.radians(dec)
+    n = np.array([np.cos(d) * np.cos(a), np.cos(d) * np.sin(a), np.sin(d)])
+    for path, reader, start, without in cases:
+        if not os.path.exists(path):
+            continue
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            iers.earth_orientation_table.set(reader.open(path))
+            jd = start + np.arange(0.0, 25.0, 0.37)
+            tg = Time(jd, format="jd", scale="utc", location=geocentre)
+            ts = Time(jd, format="jd", scale="utc", location=site)
+            geo = tg.tdb + tg.light_travel_time(star)
+            topo = ((ts.tdb.jd1 - tg.tdb.jd1) + (ts.tdb.jd2 - tg.tdb.jd2)) * DAY
+            gcrs = site.get_gcrs_posvel(ts)[0].xyz.to_value(u.m).T
+        expect = gcrs @ n / 299792458.0 + topo
+        b1, b2 = photkit.bjd_tdb(jd, ra, dec, site=(lon, lat, height), eop=path)
+        c1, c2 = photkit.bjd_tdb(jd, ra, dec, site=(lon, lat, height))
+        got = ((b1 - geo.jd1) + (b2 - geo.jd2)) * DAY
+        got_without = ((c1 - geo.jd1) + (c2 - geo.jd2)) * DAY
+        np.testing.assert_allclose(got, expect, rtol=0, atol=2e-9, err_msg=path)
+        assert np.max(np.abs(got_without - expect)) > without
+
+
+def test_eop_errors(tmp_path):
+    table = tmp_path / "c04.txt"
+    table.write_text(C04_DAYS)
+    broken = tmp_path / "broken.txt"
+    broken.write_text(C04_DAYS.replace("57753", "57763"))
+    site = (10.0, 50.0, 300.0)
+    with pytest.raises(ValueError, match="needs a site"):
+        photkit.bjd_tdb(2457753.5, 10.0, 20.0, eop=table)
+    with pytest.raises(FileNotFoundError):
+        photkit.bjd_tdb(2457753.5, 10.0, 20.0, site=site, eop=tmp_path / "none.txt")
+    with pytest.raises(ValueError, match="line 2: MJD 57763 is not that of its date"):
+        photkit.bjd_tdb(2457753.5, 10.0, 20.0, site=site, eop=broken)
+    with pytest.raises(ValueError, match=r"outside the Earth orientation table .*\(MJD 57752 to 57755\)"):
+        photkit.bjd_tdb([2457753.5, 2457760.5], 10.0, 20.0, site=site, eop=str(table))

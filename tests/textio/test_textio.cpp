@@ -3,7 +3,9 @@
 
 #include "textio/textio.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,24 +53,37 @@ TEST(Textio, SplitsAndClassifiesTheCommonForms)
 
 TEST(Textio, ReadsNumbersAsStrtodDoes)
 {
-    const char *texts[] = {"0", "1", "-1", "+2.5", "2460000.5123456", "1e-5", "-3.25E+2",
-                           ".5", "5.", "1e400", "-1e400", "1e-400", "12abc", "+-3",
-                           "abc", "+", "-", "", "0x10", "1.5.5"};
-    for (const char *s : texts) {
-        SCOPED_TRACE(s);
+    /* Beyond the range of a double: overflowing ones must not read as 0,
+     * whatever their exponent's sign, and say so; underflowing ones read
+     * as 0 or a subnormal. */
+    const std::string zeros(400, '0');
+    const std::vector<std::string> texts = {
+        "0", "1", "-1", "+2.5", "2460000.5123456", "1e-5", "-3.25E+2", ".5", "5.", "1e400",
+        "-1e400", "1e-400", "-1e-400", "1e-310", "2459000.5e400", "1" + zeros, "-1" + zeros + ".5",
+        "1" + zeros + "e-50", "0.0000000001e320", "0." + zeros + "1e-5", "1.8e308", "1.7e308",
+        "12abc", "+-3", "abc", "+", "-", "", "0x10", "1.5.5"};
+    for (const std::string &s : texts) {
+        SCOPED_TRACE(s.substr(0, 30));
         char *end = nullptr;
-        double expect = std::strtod(s, &end);
+        errno = 0;
+        double expect = std::strtod(s.c_str(), &end);
+        const bool too_large = errno == ERANGE && std::isinf(expect);
         /* a hexadecimal number reads as its leading 0 */
-        if (std::string(s) == "0x10")
-            expect = 0.0, end = const_cast<char *>(s) + 1;
+        if (s == "0x10")
+            expect = 0.0, end = const_cast<char *>(s.c_str()) + 1;
         EXPECT_EQ(textio::leading_double(s), expect);
         double v = -7.0;
-        bool whole = *s != '\0' && *end == '\0';
+        const bool whole = !s.empty() && *end == '\0';
         EXPECT_EQ(textio::to_double(s, v), whole);
         if (whole)
             EXPECT_EQ(v, expect);
         else
             EXPECT_EQ(v, -7.0) << "left alone when not a number";
+        double r = -7.0;
+        const textio::Read want = !whole ? textio::Read::NotANumber
+                                : too_large ? textio::Read::TooLarge : textio::Read::Number;
+        EXPECT_EQ(textio::read_double(s, r), want);
+        EXPECT_EQ(std::signbit(r), std::signbit(whole ? expect : -7.0));
     }
     EXPECT_TRUE(std::isnan(textio::leading_double("nan")));
     EXPECT_EQ(textio::leading_double("-inf"), -HUGE_VAL);
