@@ -9,12 +9,15 @@
  *           nearest the time.  A far end is the outer EDGE_SHARE of one
  *           side's reach from the time, counted when that side reaches at
  *           least half as far as the other (a window cut short by the end
- *           of a night counts on its long side only).  A problem instead
- *           when the method gives none, or when either counted end is not
- *           above the bottom (a slope, not a minimum), or when the depth
- *           is less than MIN_DEPTH_SIGMAS standard errors of the two
- *           means, the noise of a sample being point_scatter() (a dip
- *           of the noise, not an eclipse).
+ *           of a night counts on its long side only).
+ *
+ *           A problem instead when the method gives none, or when the
+ *           minimum is not bracketed: on either side, within the span the
+ *           data cover on both sides of the time, the outer EDGE_SHARE of
+ *           the samples must lie above those BOTTOM_SAMPLES by more than
+ *           RISE_SIGMAS standard errors of the two means, the noise of a
+ *           sample being point_scatter().  So a slope, the noise, or an
+ *           eclipse seen on one side only give no time.
  */
 #include "dip.h"
 
@@ -28,7 +31,7 @@ namespace {
 constexpr std::size_t BOTTOM_SAMPLES = 5;
 constexpr double EDGE_SHARE = 0.25;
 constexpr double SHORT_SIDE = 0.5;
-constexpr double MIN_DEPTH_SIGMAS = 5.0;
+constexpr double RISE_SIGMAS = 5.0;
 
 struct Level {
     double mean = NAN;
@@ -50,7 +53,7 @@ Level mean_between(const double *t, const std::vector<double> &v, std::size_t n,
 }
 
 /* Mean of v over the BOTTOM_SAMPLES samples nearest T. */
-double bottom(const double *t, const std::vector<double> &v, std::size_t n, double T)
+Level bottom(const double *t, const std::vector<double> &v, std::size_t n, double T)
 {
     std::size_t lo = std::lower_bound(t, t + n, T) - t, hi = lo;
     double sum = 0.0;
@@ -60,7 +63,15 @@ double bottom(const double *t, const std::vector<double> &v, std::size_t n, doub
         sum += left ? v[--lo] : v[hi++];
         count++;
     }
-    return sum / count;
+    return {sum / count, count};
+}
+
+/* Whether level stands above low by more than RISE_SIGMAS standard errors. */
+bool rises(const Level &level, const Level &low, double noise)
+{
+    return level.count > 0 &&
+           level.mean - low.mean >
+               RISE_SIGMAS * noise * std::sqrt(1.0 / level.count + 1.0 / low.count);
 }
 
 } // namespace
@@ -89,27 +100,25 @@ Measurement measure(const double *t, const double *y, std::size_t n, Method meth
     r.event.time += origin;
     const double T = r.event.time;
     const double left = T - t[0], right = t[n - 1] - T;
-    const double reach = std::max(left, right);
-    const double low = bottom(t, v, n, T);
-    Level ends[2];
-    if (left >= SHORT_SIDE * reach)
-        ends[0] = mean_between(t, v, n, t[0], t[0] + EDGE_SHARE * left);
-    if (right >= SHORT_SIDE * reach)
-        ends[1] = mean_between(t, v, n, t[n - 1] - EDGE_SHARE * right, t[n - 1]);
-    double sum = 0.0;
-    std::size_t sides = 0, count = 0;
-    for (const Level &l : ends) {
-        if (!l.count)
-            continue;
-        sum += l.mean, sides++, count += l.count;
-        if (!(l.mean > low))
-            r.problem = maxima ? "not a maximum" : "not a minimum";
-    }
-    r.event.depth = sides ? sum / sides - low : 0.0;
+    const Level low = bottom(t, v, n, T);
     const double noise = point_scatter(v.data(), n);
-    if (!r.problem && !(r.event.depth > MIN_DEPTH_SIGMAS * noise *
-                                           std::sqrt(1.0 / BOTTOM_SAMPLES + 1.0 / count)))
-        r.problem = "too shallow for the noise";
+
+    const double span = std::min(left, right);
+    if (!rises(mean_between(t, v, n, T - span, T - (1.0 - EDGE_SHARE) * span), low, noise) ||
+        !rises(mean_between(t, v, n, T + (1.0 - EDGE_SHARE) * span, T + span), low, noise)) {
+        r.problem = maxima ? "no maximum with both sides in the data"
+                           : "no minimum with both sides in the data";
+        return r;
+    }
+
+    const double reach = std::max(left, right);
+    double sum = 0.0;
+    int sides = 0;
+    if (left >= SHORT_SIDE * reach)
+        sum += mean_between(t, v, n, t[0], t[0] + EDGE_SHARE * left).mean, sides++;
+    if (right >= SHORT_SIDE * reach)
+        sum += mean_between(t, v, n, t[n - 1] - EDGE_SHARE * right, t[n - 1]).mean, sides++;
+    r.event.depth = sum / sides - low.mean;
     return r;
 }
 
