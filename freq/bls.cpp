@@ -149,9 +149,10 @@ Folded fold_ready(const Series &s)
     for (double v : k.y)
         mean += v;
     mean /= k.y.size();
+    const double first = k.y[0];
     bool flat = true;
     for (double &v : k.y)
-        flat = flat && v == k.y[0], v -= mean;
+        flat = flat && v == first, v -= mean;
     if (flat)
         throw Error("the values are all equal");
     return {std::move(k.t), std::move(k.y), s.t[0] + earliest};

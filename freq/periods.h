@@ -48,10 +48,17 @@ struct Bls {
 };
 
 /* bls.cpp: the box least-squares periodogram of s at the nf frequencies
- * freqs (all > 0).  Throws Error for fewer than 10 kept samples, values
- * that are all equal, a frequency or duration that is not a positive
- * finite number, or a duration not shorter than half the period it is
- * tried at. */
+ * freqs.  At a frequency f the phases (cycles from the earliest sample)
+ * fall into nb = ceil(3 / q_min) equal bins, q_min the shortest box as a
+ * fraction of the period; each box q is m = round(q nb) bins (1 at
+ * least) from any starting bin, round the end of the cycle too, and SR is
+ * the largest sqrt(s^2 / (r (1 - r))) over the boxes holding 3 samples or
+ * more and leaving 3 or more out (r the share of the samples in it, s the
+ * sum of their values less the mean, over the number of samples; up to
+ * 1e5 bins).  The best box is then refined (bls.cpp).  Throws Error for
+ * fewer than 10 kept samples, values that are all equal, a frequency or
+ * duration that is not a positive finite number, or a duration not
+ * shorter than half the period it is tried at. */
 Bls box_least_squares(const Series &s, const double *freqs, std::size_t nf,
                       const BlsOptions &opt);
 
@@ -65,9 +72,11 @@ struct PdmOptions {
 
 struct Pdm {
     std::vector<double> theta;      /* Theta per frequency (1: no signal) */
-    double frequency = 0.0;         /* of the least Theta */
-    double period = 0.0;
-    double theta_min = 0.0;
+    double frequency = 0.0;         /* of the least Theta, or half of it when
+                                       the fold at twice the period is
+                                       significantly better (pdm.cpp) */
+    double period = 0.0;            /* 1/frequency */
+    double theta_min = 0.0;         /* Theta at that frequency */
 };
 
 /* pdm.cpp: Theta of s at the nf frequencies freqs (all > 0).  Throws
