@@ -22,9 +22,9 @@
  *
  * The best frequency: the least Theta, refined at REFINE_FREQS steps
  * between the best grid frequency's neighbours; then halved (the period
- * doubled, at most twice, not below the lowest trial frequency) while the
- * fold at half that frequency separates the alternate cycles
- * significantly better: an F test at the DOUBLING_LEVEL of the two folds
+ * doubled, once, not below the lowest trial frequency) when the fold at
+ * half that frequency separates the alternate cycles significantly
+ * better: an F test at the DOUBLING_LEVEL of the two folds
  * with one cover and as many fine bins as give PER_FINE_BIN samples to
  * each at the longer period (the bins of the shorter period split in two,
  * so the fits are nested, and too narrow for the light curve's own slope
@@ -45,7 +45,7 @@ namespace {
 
 constexpr int MAX_SUB_BINS = 1000000;
 constexpr int REFINE_FREQS = 20;         /* steps between the best one's neighbours */
-constexpr int MAX_DOUBLINGS = 2;
+constexpr int MAX_DOUBLINGS = 1;        /* more would split the steps of a box */
 constexpr double DOUBLING_Z = 3.09;      /* the DOUBLING_LEVEL, 99.9%, of a normal */
 constexpr int PER_FINE_BIN = 10;
 
