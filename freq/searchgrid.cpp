@@ -85,7 +85,7 @@ spectrum::Grid bls_grid(const Series &s, const Range &r, const BlsOptions &opt)
 spectrum::Grid pdm_grid(const Series &s, const Range &r, const PdmOptions &opt)
 {
     const Sampling m = sampling(s);
-    if (opt.bins < 1)
+    if (opt.bins < 2)
         throw Error("phase dispersion needs 2 bins or more");
     return grid(m, r, 1.0 / (opt.bins * BIN_STEPS * m.step), PDM_OVERSAMPLE);
 }
