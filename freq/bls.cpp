@@ -43,6 +43,7 @@ constexpr std::size_t MIN_IN_BOX = 3;
 constexpr double BINS_PER_BOX = 3.0;
 constexpr double MAX_BINS = 1e5;
 constexpr double MAX_FRACTION = 0.5;     /* a box no longer than half the period */
+constexpr std::size_t LANES = 4;
 constexpr int REFINE = 8;               /* finer bins at the best frequency */
 constexpr int REFINE_FREQS = 20;         /* and as many steps between its neighbours */
 
@@ -69,22 +70,42 @@ void fractions_at(const BlsOptions &opt, double f, std::vector<double> &q)
             throw Error("a box duration is not shorter than half the period");
 }
 
+/* cnt[b + 1] and sum[b + 1]: the samples in phase bin b of nb at
+ * frequency f, and the sum of their values; both hold 2 nb + 1 values
+ * after, the rest zero.  The samples go to LANES interleaved copies of
+ * the bins, added up at the end: consecutive samples, often in one bin,
+ * then do not wait on each other's sums. */
+void bin_phases(const Folded &d, double f, std::size_t nb, std::vector<double> &cnt,
+                std::vector<double> &sum)
+{
+    cnt.assign(2 * LANES * nb + 1, 0.0);    /* the copies, pairs (count, sum) */
+    double *acc = cnt.data();
+    for (std::size_t i = 0; i < d.t.size(); i++) {
+        double x = f * d.t[i];
+        x -= (double)(long long)x;       /* t >= 0: the phase */
+        const std::size_t b = std::min((std::size_t)(x * nb), nb - 1);
+        double *a = acc + 2 * ((i % LANES) * nb + b);
+        a[0] += 1.0;
+        a[1] += d.y[i];
+    }
+    sum.assign(2 * nb + 1, 0.0);
+    std::vector<double> c(2 * nb + 1, 0.0);
+    for (std::size_t l = 0; l < LANES; l++)
+        for (std::size_t b = 0; b < nb; b++) {
+            c[b + 1] += acc[2 * (l * nb + b)];
+            sum[b + 1] += acc[2 * (l * nb + b) + 1];
+        }
+    cnt.swap(c);
+}
+
 /* The best box at frequency f; cnt and sum are work space. */
 Box best_box(const Folded &d, double f, const std::vector<double> &q, double bins_per_box,
              std::vector<double> &cnt, std::vector<double> &sum)
 {
     const double qmin = *std::min_element(q.begin(), q.end());
     const std::size_t nb = (std::size_t)std::min(MAX_BINS, std::ceil(bins_per_box / qmin));
-    cnt.assign(2 * nb + 1, 0.0);
-    sum.assign(2 * nb + 1, 0.0);
     const std::size_t n = d.t.size();
-    for (std::size_t i = 0; i < n; i++) {
-        double x = f * d.t[i];
-        x -= (double)(long long)x;       /* t >= 0: the phase */
-        const std::size_t b = std::min((std::size_t)(x * nb), nb - 1);
-        cnt[b + 1] += 1.0;
-        sum[b + 1] += d.y[i];
-    }
+    bin_phases(d, f, nb, cnt, sum);
     /* running sums over two cycles: the box [b, b + m) for any start b < nb */
     for (std::size_t b = nb + 1; b <= 2 * nb; b++)
         cnt[b] = cnt[b - nb], sum[b] = sum[b - nb];

@@ -44,6 +44,7 @@ namespace freq {
 namespace {
 
 constexpr int MAX_SUB_BINS = 1000000;
+constexpr std::size_t LANES = 4;
 constexpr int REFINE_FREQS = 20;         /* steps between the best one's neighbours */
 constexpr int MAX_DOUBLINGS = 1;        /* more would split the steps of a box */
 constexpr double DOUBLING_Z = 3.09;      /* the DOUBLING_LEVEL, 99.9%, of a normal */
@@ -67,15 +68,23 @@ struct Folding {
 Within within_at(const Folding &d, double f, int bins, int covers, std::vector<Moments> &sub)
 {
     const std::size_t M = (std::size_t)bins * covers;
-    sub.assign(M, Moments{});
+    /* LANES interleaved copies of the sub-bins, added up after: consecutive
+     * samples, often in one sub-bin, do not wait on each other's sums */
+    sub.assign(LANES * M, Moments{});
     for (std::size_t i = 0; i < d.t.size(); i++) {
         double x = f * d.t[i];
         x -= (double)(long long)x;       /* t >= 0: the phase */
-        Moments &m = sub[std::min((std::size_t)(x * M), M - 1)];
+        Moments &m = sub[(i % LANES) * M + std::min((std::size_t)(x * M), M - 1)];
         m.n += 1.0;
         m.sum += d.y[i];
         m.sum2 += d.y[i] * d.y[i];
     }
+    for (std::size_t l = 1; l < LANES; l++)
+        for (std::size_t j = 0; j < M; j++) {
+            sub[j].n += sub[l * M + j].n;
+            sub[j].sum += sub[l * M + j].sum;
+            sub[j].sum2 += sub[l * M + j].sum2;
+        }
     Within w;
     for (std::size_t j = 0; j < M; j++) {
         Moments b;
