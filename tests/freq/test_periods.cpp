@@ -155,7 +155,8 @@ double literal_sr(const Light &c, double f, const std::vector<double> &q)
 
 TEST(BoxLeastSquares, SignalResidueIsTheLargestOverTheBoxesWrittenOut)
 {
-    const Transit tr;
+    Transit tr;
+    tr.epoch = 2459100.01;      /* about the first sample: the box wraps round phase 0 */
     Light c = nights(2459100.0, 12, 0.01, 0.002, 3, tr);
     std::reverse(c.t.begin(), c.t.end());      /* any time order */
     std::reverse(c.y.begin(), c.y.end());

@@ -2,33 +2,24 @@
  * freqfit --method bls|pdm as a pipeline runs it: a light-curve file in,
  * the best period and the periodogram out, status and messages.
  */
+#include "program.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #ifdef FREQFIT
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
 Outcome run(const std::string &args)
 {
-    const std::string out = scratch::path("stdout"), err = scratch::path("stderr");
-    const int rc = std::system((std::string(FREQFIT) + " " + args + " >" + out + " 2>" + err +
-                                " </dev/null").c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, scratch::slurp(out), scratch::slurp(err)};
+    return run_program(FREQFIT, args);
 }
 
 std::vector<std::vector<double>> rows(const std::string &text)

@@ -3,33 +3,24 @@
  * events (and the fitted ephemeris) out, status and messages.
  */
 #include "eclipses.h"
+#include "program.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #ifdef MINIMA
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
 Outcome run(const std::string &args)
 {
-    const std::string out = scratch::path("stdout"), err = scratch::path("stderr");
-    const int rc = std::system((std::string(MINIMA) + " " + args + " >" + out + " 2>" + err +
-                                " </dev/null").c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, scratch::slurp(out), scratch::slurp(err)};
+    return run_program(MINIMA, args);
 }
 
 std::string write_curve(const std::string &leaf, const Curve &c, bool magnitudes = false)
