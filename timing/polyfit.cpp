@@ -18,8 +18,9 @@
  * minimum is not within it.  The error is the standard deviation of T
  * over BOOTSTRAP_DRAWS fits to resamplings of the samples with
  * replacement (Efron & Tibshirani 1993, An Introduction to the Bootstrap,
- * ch. 9), each searched within BOOTSTRAP_REACH scan steps of T, drawn from
- * a fixed seed so that the same window always gives the same error.
+ * ch. 9), each draw's T found by successive parabolas from T (within
+ * BOOTSTRAP_REACH scan steps of it), drawn from a fixed seed so that the
+ * same window always gives the same error.
  */
 #include "dip.h"
 
@@ -40,28 +41,37 @@ constexpr std::size_t MIN_SIDE = 3;      /* samples each side of a trial T */
 constexpr double SIDE_SHARE = 0.1;       /* and this share of them at least */
 constexpr int SCAN_TRIALS = 41;
 constexpr double GOLDEN = 0.6180339887498949;
-constexpr int GOLDEN_STEPS = 60;         /* shrink the bracket 0.618^60 ~ 3e-13 */
+constexpr int GOLDEN_STEPS = 45;         /* shrink the bracket 0.618^45 ~ 4e-10 */
 constexpr int BOOTSTRAP_DRAWS = 200;
 constexpr double BOOTSTRAP_REACH = 2.0;  /* scan steps about T a draw may move */
+constexpr int PARABOLA_STEPS = 4;        /* of a draw's search */
 constexpr std::uint64_t SEED = 20250125;
 constexpr double WIDEN_STEPS = 20.0;
 
 using Matrix = Eigen::Matrix<double, TERMS, TERMS>;
 using Vector = Eigen::Matrix<double, TERMS, 1>;
 
-/* Residual sum of squares of the best symmetric model centred at T. */
+/* Residual sum of squares of the best symmetric model centred at T.  The
+ * normal equations need only the sums of u^k, k = 0 .. 2 (TERMS - 1), and
+ * of y u^k, k < TERMS: one plain pass, then a TERMS x TERMS solve. */
 double rss(const std::vector<double> &t, const std::vector<double> &y, double T, double w)
 {
-    Matrix M = Matrix::Zero();
-    Vector b = Vector::Zero();
+    double su[2 * TERMS - 1] = {}, syu[TERMS] = {};
     for (std::size_t i = 0; i < t.size(); i++) {
         const double x = (t[i] - T) / w, u = x * x;
-        Vector p;
-        p[0] = 1.0;
-        for (int j = 1; j < TERMS; j++)
-            p[j] = p[j - 1] * u;
-        M.noalias() += p * p.transpose();
-        b += y[i] * p;
+        double p = 1.0;
+        for (int k = 0; k < 2 * TERMS - 1; k++, p *= u) {
+            su[k] += p;
+            if (k < TERMS)
+                syu[k] += y[i] * p;
+        }
+    }
+    Matrix M;
+    Vector b;
+    for (int j = 0; j < TERMS; j++) {
+        b[j] = syu[j];
+        for (int k = 0; k < TERMS; k++)
+            M(j, k) = su[j + k];
     }
     const Vector c = M.ldlt().solve(b);
     double sum = 0.0;
@@ -134,6 +144,24 @@ void bottom_samples(const double *t, const double *y, std::size_t n, double lo, 
     by.assign(y + a, y + b);
 }
 
+/* The T of least rss near T0 by successive parabolas through rss at
+ * T - d, T, T + d, d from half a scan step shrinking fourfold each time
+ * (rss is nearly a parabola there), each move held within 2 d; a bracket
+ * search about T0 when rss curves the wrong way. */
+double vertex(const std::vector<double> &t, const std::vector<double> &y, double w, double T0,
+              double step)
+{
+    double T = T0, d = 0.5 * step;
+    for (int k = 0; k < PARABOLA_STEPS; k++, d *= 0.25) {
+        const double lo = rss(t, y, T - d, w), mid = rss(t, y, T, w), hi = rss(t, y, T + d, w);
+        const double curve = lo + hi - 2.0 * mid;
+        if (!(curve > 0.0))
+            return refine(t, y, w, T0 - BOOTSTRAP_REACH * step, T0 + BOOTSTRAP_REACH * step);
+        T += std::clamp(0.5 * d * (lo - hi) / curve, -2.0 * d, 2.0 * d);
+    }
+    return T;
+}
+
 /* The spread of T over fits to resamplings of the samples. */
 double bootstrap(const std::vector<double> &t, const std::vector<double> &y, double w,
                  double T, double step)
@@ -149,8 +177,7 @@ double bootstrap(const std::vector<double> &t, const std::vector<double> &y, dou
         std::sort(pick.begin(), pick.end());
         for (std::size_t i = 0; i < n; i++)
             bt[i] = t[pick[i]], by[i] = y[pick[i]];
-        const double Td = refine(bt, by, w, T - BOOTSTRAP_REACH * step,
-                                 T + BOOTSTRAP_REACH * step);
+        const double Td = vertex(bt, by, w, T, step);
         sum += Td - T;
         sum2 += (Td - T) * (Td - T);
     }
