@@ -220,6 +220,8 @@ Bls box_least_squares(const Series &s, const double *freqs, std::size_t nf,
         if (b.sr2 > fine.sr2)
             fine = b, f_fine = f;
     }
+    if (!(fine.sr2 > 0.0))
+        throw Error("no box holds 3 samples in and out at any trial frequency");
     describe(d, d.origin, f_fine, fine, out);
 
     double mean = 0.0, var = 0.0;

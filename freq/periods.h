@@ -57,8 +57,9 @@ struct Bls {
  * sum of their values less the mean, over the number of samples; up to
  * 1e5 bins).  The best box is then refined (bls.cpp).  Throws Error for
  * fewer than 10 kept samples, values that are all equal, a frequency or
- * duration that is not a positive finite number, or a duration not
- * shorter than half the period it is tried at. */
+ * duration that is not a positive finite number, a duration not shorter
+ * than half the period it is tried at, or no box with 3 samples in and
+ * out at any frequency. */
 Bls box_least_squares(const Series &s, const double *freqs, std::size_t nf,
                       const BlsOptions &opt);
 

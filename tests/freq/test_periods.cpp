@@ -286,6 +286,8 @@ TEST(PeriodSearches, RefuseInputWithoutAnAnswer)
     EXPECT_THROW(bls(s, {}, {}), freq::Error);
     EXPECT_THROW(bls(s, f, {0.1, -0.1}), freq::Error);
     EXPECT_THROW(bls(s, f, {1.2}), freq::Error);       /* at 0.5 c/d: 0.6 of the period */
+    const freq::Series ten{c.t.data(), c.y.data(), 10, nullptr};   /* 0.03 d: boxes of 1-2 */
+    EXPECT_THROW(bls(ten, f, {0.01}), freq::Error);
     EXPECT_NO_THROW(bls(s, f, {0.4}));
     EXPECT_THROW(pdm(s, f, 1, 2), freq::Error);
     EXPECT_THROW(pdm(s, f, 10, 0), freq::Error);
