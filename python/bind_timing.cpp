@@ -7,6 +7,7 @@
 // run without the GIL.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <string>
 #include <utility>

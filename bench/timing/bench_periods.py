@@ -51,7 +51,7 @@ def mid_error(epoch):
 
 
 def row(name, took, period, duration=None, depth=None, epoch=None):
-    cols = f"{name:34s} {took:8.2f} s   P {period:.6f}"
+    cols = f"{name:38s} {took:6.2f} s   P {period:.6f}"
     if duration is not None:
         cols += f"  dur {duration:.4f}  depth {depth:.5f}  mid {mid_error(epoch) * 1440:+6.1f} min"
     print(cols)
