@@ -26,6 +26,7 @@
  * --residuals FILE  "time residual" for every sample
  * --box W           width of the noise box (default 2 c/d for Julian
  *                   Dates, else 1/20 of the frequency range)
+ * --method bls|pdm  a period search instead (search_main.cpp)
  *
  * Status 0 on success; 1 with a message on standard error and no table
  * for a file that cannot be read or holds bad numbers or fewer than 3
@@ -47,6 +48,9 @@
 #include <string>
 #include <vector>
 
+/* freqfit --method bls|pdm (search_main.cpp). */
+int period_search(int argc, char **argv);
+
 namespace {
 
 constexpr std::size_t MIN_SAMPLES = 3;
@@ -55,7 +59,8 @@ constexpr int STATUS_USAGE = 2;
 
 const char USAGE[] =
     "usage: freqfit [--fmin F] [--fmax F] [--oversample K] [--snr S] [--max N]\n"
-    "               [--box W] [--window] [--spectrum FILE] [--residuals FILE] FILE\n";
+    "               [--box W] [--window] [--spectrum FILE] [--residuals FILE] FILE\n"
+    "       freqfit --method bls|pdm ... FILE   (period searches)\n";
 
 struct Failure {
     int status;
@@ -139,7 +144,9 @@ int run(int argc, char **argv)
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         const char *val = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (a == "--fmin") {
+        if (a == "--method") {
+            return period_search(argc, argv);
+        } else if (a == "--fmin") {
             opt.range.fmin = number_arg(argv[i], val), i++;
         } else if (a == "--fmax") {
             opt.range.fmax = number_arg(argv[i], val), i++;

@@ -10,5 +10,10 @@ The astronomical routines, elementwise with numpy broadcasting:
     astlvc           air -> vacuum wavelengths
     astprs, astcod, astmst  precession, rotation, sidereal time
 The Earth velocity and position series: barvel1, barcor, gpre, preces.
+
+Timing and period searches, returning result objects:
+    minima           times of minimum (Kwee & van Woerden, symmetric polynomial)
+    oc               cycle numbers, O-C and a fitted ephemeris
+    bls, pdm         box least squares and phase dispersion periodograms
 """
 from ._photkit import *  # noqa: F401,F403
