@@ -28,6 +28,17 @@ struct TerminalLog : Log {
     void warn(const std::string &text) override;
 };
 
+/* The terminal as the commands speak to it: every text goes on to the
+ * terminal, and the last line said or warned is kept, so that a key's
+ * result or refusal can also stand on the foot strip. */
+struct EchoLog : Log {
+    explicit EchoLog(Log &to_) : to(to_) {}
+    void say(const std::string &text) override;
+    void warn(const std::string &text) override;
+    Log &to;
+    std::string last;               /* last non-blank line, no line feed */
+};
+
 /* Makes an image canvas of a size, for pictures written to files. */
 using ImageMaker = std::function<std::unique_ptr<ImageCanvas>(unsigned width, unsigned height)>;
 
@@ -37,17 +48,20 @@ struct Viewer {
         : d(d_), bc(bc_), pl(pl_), rs(rs_), pw(pw_), screen(screen_), log(log_)
     {
     }
+    Viewer(const Viewer &) = delete;
+    Viewer &operator=(const Viewer &) = delete;
     DATA &d;                        /* the run */
     BC &bc;                         /* the view */
     PLOT &pl;                       /* the picture's points */
     ReadState &rs;                  /* what the reader saw of the file */
     Prewhitening &pw;               /* the frequency analysis */
     Canvas &screen;                 /* the window */
-    Log &log;                       /* the terminal */
+    EchoLog log;                    /* the terminal */
     const char *file = " ";         /* the data file (-f) */
     ImageMaker make_image;          /* for Control p */
     int AppDone = 0;                /* 1 once Quit was asked for */
     std::string foot;               /* text on the foot strip */
+    long foot_writes = 0;           /* messages written to it so far */
     HelpRows help;                  /* the key table's rows */
 
     Scene scene() { return Scene{d, bc, pl, screen, &help}; }
@@ -124,6 +138,8 @@ void say_saved(Viewer &v, const std::string &name, long lines);
  *                       after a change of the view or the data, or taken
  *                       off when no cursor is shown */
 int move_cursor(Viewer &v, int x);
+/* A text that is the cursor readout (it stays on the strip). */
+bool is_readout(const std::string &text);
 void chk_crv_sel(Viewer &v, int new_select);
 int click_at(Viewer &v, int x, int y);
 void renew_readout(Viewer &v);
@@ -149,6 +165,10 @@ double rms(Viewer &v);
 int save_data(Viewer &v);
 
 /* pictures.cpp: the painted picture's keys, and pictures as files */
+int toggle_time_axis(Viewer &v);
+int toggle_magnitudes(Viewer &v);
+int toggle_bad_marks(Viewer &v);
+int ask_fold_bins(Viewer &v);
 int show_help(Viewer &v);
 int hide_help(Viewer &v);
 int toggle_axes(Viewer &v);

@@ -18,6 +18,7 @@
  */
 #include "commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -59,6 +60,74 @@ int toggle_bands(Viewer &v)
     return 1;
 }
 
+int toggle_time_axis(Viewer &v)
+{
+    BC &bc = v.bc;
+    const DATA &d = v.d;
+    if (!bc.repaint) {
+        mesg(v, "The time axis needs the painted picture (not -classic)");
+        return 0;
+    }
+    bc.time_x = bc.time_x == 0 ? 1 : 0;
+    if (bc.time_x && d.nr > 0) {     /* the samples in view, now in time */
+        const int first = std::clamp(bc.xoff, 0, d.nr - 1);
+        const int last = std::clamp(bc.xoff + bc.xleng - 1, first, d.nr - 1);
+        bc.tv0 = d.t[first];
+        bc.tspan = d.t[last] - d.t[first];
+    }
+    GetBC(bc, d, geometry_of(v.screen));
+    mesg(v, bc.time_x ? (time_view(bc) ? "x axis: time" : "x axis: time (not while the"
+                                        " times do not rise or spectra are shown)")
+                      : "x axis: sample number");
+    return 1;
+}
+
+int toggle_magnitudes(Viewer &v)
+{
+    BC &bc = v.bc;
+    const int nc = curves(bc, v.d);
+    if (bc.kindofdisplay == TRANSFORMED) {
+        mesg(v, "Magnitudes are for RAW and REDUCED mode");
+        return 0;
+    }
+    bc.mags.resize(nc, 0);
+    const int c = bc.select >= 0 && bc.select < nc ? bc.select : -1;
+    const int to = c >= 0 ? !bc.mags[c] : !(nc > 0 && bc.mags[0]);
+    for (int k = 0; k < nc; k++)
+        if (c < 0 || k == c)
+            bc.mags[k] = to;
+    const std::string which = c >= 0 ? strf("Curve %d", c) : std::string("Every curve");
+    mesg(v, (which + (to ? " in mmag about its median, brighter up" : " in flux")).c_str());
+    return 1;
+}
+
+int toggle_bad_marks(Viewer &v)
+{
+    v.bc.show_bad = v.bc.show_bad == 0 ? 1 : 0;
+    mesg(v, v.bc.show_bad ? "Deleted, NaN and flagged samples shown as crosses"
+                          : "Deleted, NaN and flagged samples hidden");
+    return 1;
+}
+
+int ask_fold_bins(Viewer &v)
+{
+    constexpr double MAX_BINS = 1000.0;
+    double x = 0.0;
+    if (!ask_numbers(v, "Bins of the phase diagram's means (0: none) = ", &x, 1)) {
+        mesg(v, "No number read: the bins stay");
+        return 0;
+    }
+    answered(v);
+    if (!(x >= 0.0 && x <= MAX_BINS) || x != std::floor(x)) {
+        mesg(v, strf("The bins must be a whole number from 0 to %g: they stay %d", MAX_BINS,
+                     v.bc.fold_bins).c_str());
+        return 0;
+    }
+    v.bc.fold_bins = static_cast<int>(x);
+    mesg(v, strf("Phase diagram: %d bins", v.bc.fold_bins).c_str());
+    return v.bc.fold_f > 0.0 ? 1 : 0;
+}
+
 namespace {
 
 constexpr std::size_t WORD_KEEP = 64;
@@ -90,6 +159,7 @@ int fold_view(Viewer &v)
     if (bc.fold_f > 0.0) {
         bc.fold_f = 0.0;
         bc.fold_curve = -1;
+        status(v, bc.status);
         mesg(v, "Phase diagram closed");
         return 1;
     }
@@ -110,6 +180,7 @@ int fold_view(Viewer &v)
     bc.fold_f = f;
     bc.fold_curve = c;
     v.log.say(strf("Phase diagram of curve %d at frequency %.10g\n", c, f));
+    status(v, fold_title(d, bc).c_str());
     return 1;
 }
 

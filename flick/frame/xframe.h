@@ -96,6 +96,7 @@ struct Drag {
     bool pressed = false;
     bool dragged = false;
     int press_x = 0, press_y = 0, press_xoff = 0;
+    double press_tv0 = 0.0;         /* the view's first time at the press */
 };
 void pointer_event(Viewer &v, Drag &drag);
 

@@ -34,10 +34,12 @@ short coord(std::uint32_t v)
     return static_cast<short>(static_cast<std::uint16_t>(v));
 }
 
+} // namespace
+
 /* Height m of value v of curve i above row bc.wh, in 0..wh-1.  Returns
  * false when the scaled value is not finite (nan or inf in the file, or an
  * overflow of v / scale * ymag): such a value is drawn on the top row. */
-bool height(const BC &bc, int i, double v, std::uint32_t &m)
+bool overlay_height(const BC &bc, int i, double v, std::uint32_t &m)
 {
     double s = bc.scale[i];
     if (s == 0.0 || !std::isfinite(s))
@@ -53,6 +55,8 @@ bool height(const BC &bc, int i, double v, std::uint32_t &m)
     m = bc.wh > 0 ? u % bc.wh : 0;
     return true;
 }
+
+namespace {
 
 /* Column of the j-th sample of the view. */
 std::uint32_t column(const BC &bc, std::uint32_t j)
@@ -74,7 +78,7 @@ void map_curve(const Scene &s, int i, Point *run, int mxl, bool bands)
         if (bands) {
             y = static_cast<std::uint32_t>(present ? band_row(bc, i, d.r[i][k])
                                                    : bc.plot_bands[i].top);
-        } else if (present && height(bc, i, d.r[i][k], m)) {
+        } else if (present && overlay_height(bc, i, d.r[i][k], m)) {
             y = bc.py + bc.wh - m;
         }
         run[j].x = coord(column(bc, static_cast<std::uint32_t>(j)));
@@ -98,6 +102,7 @@ void ReMap(Scene &sc)
     const DATA &d = sc.d;
     BC &bc = sc.bc;
     PLOT &pl = sc.pl;
+    sync_time_view(bc, d);
     bc.xmax = d.nr;
     if (bc.xleng < 4)
         bc.xleng = 4;
@@ -111,6 +116,14 @@ void ReMap(Scene &sc)
     bc.a = 0;
     for (int i = 0; i < nc; i++)
         bc.a += bc.act[i] == SHOWN;
+    pl.mxl = mxl;
+    bool bands = bc.repaint && bc.bands;
+    if (bands)
+        fit_bands(bc, d, mxl);
+    if (bc.repaint) {
+        pl.nm = 0;          /* the painted picture maps as it paints */
+        return;
+    }
     pl.nm = mxl * bc.a;
 
     /* The point buffers grow with the view; pl.o follows so that the
@@ -119,10 +132,6 @@ void ReMap(Scene &sc)
         pl.n.resize(pl.nm);
     if (pl.nm > static_cast<int>(pl.o.size()))
         pl.o.resize(pl.nm);
-
-    bool bands = bc.repaint && bc.bands;
-    if (bands)
-        fit_bands(bc, d, mxl);
 
     int s = 0;
     for (int i = 0; i < nc; i++) {
@@ -148,7 +157,7 @@ void Cursor_Map(Scene &sc)
 
     std::uint32_t x = column(bc, static_cast<std::uint32_t>(bc.cursor - bc.xoff));
     std::uint32_t m;
-    if (!height(bc, bc.select, d.r[bc.select][bc.cursor], m))
+    if (!overlay_height(bc, bc.select, d.r[bc.select][bc.cursor], m))
         m = bc.wh;          /* same place as for a point on the top row */
 
     pl.ncursor[0].x = pl.ncursor[1].x = coord(x);

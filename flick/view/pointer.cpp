@@ -17,7 +17,7 @@
  *   The horizontal magnification at which the whole run fits the plot
  *   area (never above 1), for the first view; with bands, no vertical zoom
  *   (a band fits its curve already, the load's zoom is for the classic
- *   picture).
+ *   picture); in time, the whole run at the next sync.
  */
 #include "view.h"
 
@@ -80,6 +80,7 @@ void fit_view(BC &bc, const DATA &d, const Geometry &g)
         return;
     if (bc.repaint && bc.bands)
         resety(bc, d, -1);
+    bc.tspan = 0.0;                     /* the whole run in time */
     plot_area(bc, g);
     /* xleng = ww / xmag / 5 at the next geometry; a hair less than the
      * exact ratio so that the truncation keeps every sample */
