@@ -39,8 +39,16 @@ struct EchoLog : Log {
     std::string last;               /* last non-blank line, no line feed */
 };
 
-/* Makes an image canvas of a size, for pictures written to files. */
-using ImageMaker = std::function<std::unique_ptr<ImageCanvas>(unsigned width, unsigned height)>;
+/* What a picture written to a file is: its size in pixels (points for
+ * PDF), the file's name (a name ending in .pdf or .svg, any case, makes
+ * that format, any other PNG) and the background. */
+struct ImageSpec {
+    unsigned width = 0, height = 0;
+    std::string name;
+    bool light = false;
+};
+/* Makes an image canvas for a picture written to a file. */
+using ImageMaker = std::function<std::unique_ptr<ImageCanvas>(const ImageSpec &spec)>;
 
 struct Viewer {
     Viewer(DATA &d_, BC &bc_, PLOT &pl_, ReadState &rs_, Prewhitening &pw_, Canvas &screen_,
@@ -58,7 +66,7 @@ struct Viewer {
     Canvas &screen;                 /* the window */
     EchoLog log;                    /* the terminal */
     const char *file = " ";         /* the data file (-f) */
-    ImageMaker make_image;          /* for Control p */
+    ImageMaker make_image;          /* for Control p and -png */
     int AppDone = 0;                /* 1 once Quit was asked for */
     std::string foot;               /* text on the foot strip */
     long foot_writes = 0;           /* messages written to it so far */
@@ -69,12 +77,15 @@ struct Viewer {
 
 /* speak.cpp: how the viewer speaks to the user
  *   mesg(v, s)       a report on the foot strip
+ *   tell(v, s)       a refusal or result: on the foot strip and the
+ *                    terminal
  *   interact(v, s)   a question on the foot strip (answered in the
  *                    terminal)
  *   answered(v)      the question leaves the foot strip
  *   status(v, s)     the head strip: the data file's name, then s
  *   qaction(v)       Quit: the main loop ends after its current pass */
 void mesg(Viewer &v, const char *message);
+void tell(Viewer &v, const char *message);
 void interact(Viewer &v, const char *message);
 void answered(Viewer &v);
 void status(Viewer &v, const char *message);
@@ -116,6 +127,8 @@ struct SaveJob {
     Writer write;
     /* the report of a save that worked */
     std::function<void(const std::string &name, long lines)> done;
+    /* told the name, once it is accepted, before the write (optional) */
+    std::function<void(const std::string &name)> named;
 };
 bool save_file(Viewer &v, const SaveJob &job);
 /* The same save without a question: `name` written by `write`; false
@@ -177,9 +190,10 @@ int fold_view(Viewer &v);
 int png_export(Viewer &v);
 /* Without any window: v.screen is an image of the size wanted.  Loads
  * v.file, shows `mode` (the spectra of every curve computed for
- * TRANSFORMED), paints the first view and saves it to `path`.  Returns
- * the exit status: 0 written, 1 when the file, the picture or the save
- * failed (said on standard error). */
+ * TRANSFORMED), paints the first view and saves it to `path` (PNG, or
+ * PDF or SVG by its name: v.make_image).  Returns the exit status: 0
+ * written, 1 when the file, the picture or the save failed (said on
+ * standard error). */
 int render_png(Viewer &v, ImageCanvas &image, const char *path, int mode);
 
 /* live.cpp: the load and the live re-read

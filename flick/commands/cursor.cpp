@@ -52,7 +52,7 @@ void chk_crv_sel(Viewer &v, int new_select)
     } else {
         char text[MSGLEN];
         std::snprintf(text, sizeof text, "You have only %02d stars in your data", v.d.nc);
-        mesg(v, text);
+        tell(v, text);
         bc.select = bc.oselect;
     }
 }

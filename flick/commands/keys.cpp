@@ -61,14 +61,14 @@ int mark_sample(Viewer &v, int mark)
 {
     const BC &bc = v.bc;
     if (bc.select < 0) {
-        mesg(v, mark == DELETED ? "Need to select a curve before you delete a point!"
+        tell(v, mark == DELETED ? "Need to select a curve before you delete a point!"
                                 : "Need to select a curve before you unerase a point!");
         return 0;
     }
     if (bc.cursor < 0 || bc.cursor >= v.d.nr)
         return 0;           /* no such sample */
     if (shows_spectrum(v.d, bc.kindofdisplay, bc.select)) {
-        mesg(v, "Samples are deleted and restored in RAW or REDUCED mode");
+        tell(v, "Samples are deleted and restored in RAW or REDUCED mode");
         return 0;
     }
     v.d.del[bc.select][bc.cursor] = mark;
@@ -199,8 +199,6 @@ int run_key(Viewer &v, const KeyBinding &k, long code)
             mesg(v, v.log.last.c_str());
         else if (stale)
             answered(v);
-    } else if (!v.foot.empty() && !is_readout(v.foot) && v.foot != v.log.last) {
-        v.log.to.say(v.foot + (v.foot.back() == '\n' ? "" : "\n"));
     }
     renew_readout(v);
     return r;

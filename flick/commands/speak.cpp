@@ -60,6 +60,16 @@ void mesg(Viewer &v, const char *message)
     v.foot_writes++;
 }
 
+/* A refusal or a result: on the foot strip and on the terminal. */
+void tell(Viewer &v, const char *message)
+{
+    mesg(v, message);
+    std::string line = message;
+    if (line.empty() || line.back() != '\n')
+        line += '\n';
+    v.log.say(line);
+}
+
 /* A prompt on the foot strip; the answer is read from the terminal. */
 void interact(Viewer &v, const char *message)
 {

@@ -32,7 +32,7 @@ double rms(Viewer &v)
     const int mode = bc.kindofdisplay;
     int c = bc.select;
     if (c < 0 || c >= d.nc) {
-        mesg(v, "Need to select a curve before you measure the scatter!");
+        tell(v, "Need to select a curve before you measure the scatter!");
         return -1.0;
     }
 
@@ -49,7 +49,7 @@ double rms(Viewer &v)
         sum += d.r[c][i];
     }
     if (n < 2) {
-        mesg(v, "Need two or more points from the mark up to the cursor!");
+        tell(v, "Need two or more points from the mark up to the cursor!");
         return -1.0;
     }
     double m = sum / n;

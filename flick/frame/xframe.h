@@ -63,6 +63,7 @@ public:
     int text_height() override;
     void fill_rect(int x, int y, int width, int height) override;
     void draw_line(int x0, int y0, int x1, int y1) override;
+    void draw_segments(const Point *p, int n) override;
 
     /* The two strips: made at their first message. */
     std::unique_ptr<XWIN> bottom_strip, top_strip;

@@ -217,7 +217,7 @@ void band_ticks(Scene &s, int i)
                 [&](double v) { return sign * v; });
     s.cv.change_color(ink(bc, DIM_COLOR));
     if (bd.height >= 2 * th)
-        s.cv.draw_text(bc.px + 3, bd.top + th, unit.c_str());
+        text_at(s.cv, bc.px + static_cast<int>(bc.ww) - 3, bd.top + th, unit.c_str(), Align::Right);
 }
 
 /* The overlaid picture: the selected curve's values, else the first

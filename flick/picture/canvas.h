@@ -55,7 +55,7 @@ public:
 class ImageCanvas : public Canvas {
 public:
     /* The picture as the bytes of its file; false with the reason. */
-    virtual bool png(std::string &bytes, std::string &why) = 0;
+    virtual bool encode(std::string &bytes, std::string &why) = 0;
 };
 
 #endif

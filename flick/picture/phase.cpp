@@ -117,7 +117,7 @@ void fold_means(Scene &s, const std::vector<double> &phase, const std::vector<do
         return;
     std::vector<double> sum(bins, 0.0);
     std::vector<int> n(bins, 0);
-    for (std::size_t i = 0; i < v.size(); i++)
+    for (std::size_t i = 0; i < kept.size(); i++)
         if (kept[i]) {
             const int b = std::min(bins - 1, static_cast<int>(phase[i] * bins));
             sum[b] += v[i];

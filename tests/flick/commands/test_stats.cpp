@@ -104,7 +104,7 @@ TEST(StatsRms, RefusesWithoutCurveOrWithTooFewSamples)
         double s = rms(viewer);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_LT(s, 0.0);
-        EXPECT_EQ(out, "");
+        EXPECT_EQ(out, std::string(k.msg) + "\n");   /* the strip and the terminal */
         EXPECT_EQ(screen.last_bottom(), k.msg);
         EXPECT_EQ(d.rms, 7.5);
     }
@@ -301,7 +301,7 @@ TEST_F(StatsSave, EndOfInputAbandonsTheSave)
         make_store(1, {3});
         bc.select = 0;
         std::string out = save(in);
-        EXPECT_EQ(out, "");
+        EXPECT_EQ(out, "No file name read: nothing saved\n");
         EXPECT_EQ(screen.last_bottom(), "No file name read: nothing saved");
     }
     /* after a refused name, end of input ends the dialogue as well */

@@ -33,11 +33,14 @@ read -r fx0 fy0 fx1 fy1 < <(awk -v want=$FRAME '
 [ -n "$fy1" ] && [ "$fx0" -gt 10 ] && [ "$fy0" -gt 10 ] && [ "$fy1" -lt 440 ] \
     || fail "no frame about a plot area with margins: '$fx0 $fy0 $fx1 $fy1'"
 
-# Labels: under the time axis and left of the value axis.
+# Labels: under the time axis; left of the plot every band's numbers in
+# its curve's colour, with nothing selected.
 below=$(count_colour "$WORK/a.ppm" $LABEL "$fx0" $((fy1 + 2)) 599 $((fy1 + 40)))
 [ "$below" -gt 40 ] || fail "time axis: $below label pixels under the plot"
-left=$(count_colour "$WORK/a.ppm" $LABEL 0 0 $((fx0 - 1)) "$fy0")
-[ "$left" -gt 20 ] || fail "value axis: $left label pixels over the left margin"
+for k in 0 1 2 3; do
+    left=$(count_colour "$WORK/a.ppm" "$(curve_rgb $k)" 0 "$fy0" $((fx0 - 2)) "$fy1")
+    [ "$left" -gt 20 ] || fail "value axis of band $k: $left label pixels left of the plot"
+done
 # Legend: every curve's colour in the strip above the plot, where no
 # curve is drawn.
 for k in 0 1 2 3; do
