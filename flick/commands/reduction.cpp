@@ -5,7 +5,8 @@
  *     taken from every star; a refusal goes to standard output.  Return 1
  *     (redraw) when done.
  * divide(v)   Control d: asks on the terminal which curves form the
- *     comparison sum of the selected curve (one character per question;
+ *     comparison sum of the selected curve, the sky channel never among
+ *     them (one character per question;
  *     the rest of the line of the last answer is then dropped), then
  *     divides the curve and puts it on screen.  REDUCED mode only.
  * restore_curve(v)   Control b: the counts back into the reduced values of
@@ -50,9 +51,10 @@ namespace {
 bool ask_comparisons(Viewer &v, int c, std::vector<int> &row)
 {
     char msg[MSGLEN];
+    const int sky = sky_of(v.d);
     for (int i = 0; i < v.d.nc; i++) {
-        if (i == c)
-            continue;
+        if (i == c || i == sky)
+            continue;           /* the sky is never a comparison star */
         for (;;) {
             std::snprintf(msg, sizeof msg, "Wanna include curve#%02d? (y/n)", i);
             const int ch = ask_char(v, msg);
