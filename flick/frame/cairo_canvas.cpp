@@ -124,8 +124,10 @@ std::unique_ptr<CairoCanvas> CairoCanvas::make(unsigned width, unsigned height, 
     c->light_ = light;
     if (kind == Kind::PDF)
         c->surface_ = cairo_pdf_surface_create_for_stream(append, &c->stream_, width, height);
-    else if (kind == Kind::SVG)
+    else if (kind == Kind::SVG) {
         c->surface_ = cairo_svg_surface_create_for_stream(append, &c->stream_, width, height);
+        cairo_svg_surface_set_document_unit(c->surface_, CAIRO_SVG_UNIT_PX);   /* as the window */
+    }
     else
         c->surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width),
                                                  static_cast<int>(height));

@@ -16,6 +16,8 @@
  *   the curve's colour, and its unit (value_unit) written in its top
  *   left corner; a band in magnitudes is labelled in mmag, brighter up.
  *   Overlaid: the scale of the selected curve, or of the first shown.
+ * band_units(s)
+ *   Each band's unit in its top right corner, over the curves.
  */
 #include "paint_kit.h"
 
@@ -193,7 +195,7 @@ void band_ticks(Scene &s, int i)
     const BC &bc = s.bc;
     const Band &bd = bc.plot_bands[i];
     double ufac = 1.0;
-    const std::string unit = value_unit(bc, s.d, i, ufac);
+    value_unit(bc, s.d, i, ufac);
     const int th = s.cv.text_height();
     double span = bd.hi - bd.lo;
     int h = bd.height > 1 ? bd.height - 1 : 1;
@@ -215,9 +217,6 @@ void band_ticks(Scene &s, int i)
     value_ticks(s, lo * ufac, hi * ufac, step, bc.color[i],
                 [&](double v) { return band_row(bc, i, v / ufac); },
                 [&](double v) { return sign * v; });
-    s.cv.change_color(ink(bc, DIM_COLOR));
-    if (bd.height >= 2 * th)
-        text_at(s.cv, bc.px + static_cast<int>(bc.ww) - 3, bd.top + th, unit.c_str(), Align::Right);
 }
 
 /* The overlaid picture: the selected curve's values, else the first
@@ -293,4 +292,21 @@ void value_axis(Scene &s)
     for (int i = 0; i < curves(bc, s.d); i++)
         if (bc.act[i] == SHOWN && i < static_cast<int>(bc.plot_bands.size()))
             band_ticks(s, i);
+}
+
+void band_units(Scene &s)
+{
+    const BC &bc = s.bc;
+    const int th = s.cv.text_height();
+    if (!bc.axes || !bc.bands)
+        return;
+    s.cv.change_color(ink(bc, LABEL_COLOR));
+    for (int i = 0; i < curves(bc, s.d) && i < static_cast<int>(bc.plot_bands.size()); i++) {
+        const Band &bd = bc.plot_bands[i];
+        double factor;
+        const std::string unit = value_unit(bc, s.d, i, factor);
+        if (bc.act[i] == SHOWN && bd.height >= 2 * th)
+            text_at(s.cv, bc.px + static_cast<int>(bc.ww) - 3, bd.top + th, unit.c_str(),
+                    Align::Right);
+    }
 }

@@ -198,6 +198,8 @@ void Paint(Scene &s)
     for (int i = 0; i < curves(bc, s.d); i++)
         if (bc.act[i] == SHOWN)
             paint_curve(s, i);
+    if (bc.py > 0)
+        band_units(s);
     if (bc.select >= 0)
         draw_cursor(s);
     if (bc.help)

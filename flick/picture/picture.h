@@ -153,6 +153,7 @@ void Paint(Scene &s);
  * axis beside it, for mxl samples in view */
 void time_axis(Scene &s, int mxl);
 void value_axis(Scene &s);
+void band_units(Scene &s);
 /* phase.cpp: the phase diagram of bc.fold_curve at bc.fold_f */
 void paint_fold(Scene &s);
 std::string fold_title(const DATA &d, const BC &bc);

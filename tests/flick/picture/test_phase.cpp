@@ -135,8 +135,9 @@ TEST(Phase, BinnedMeansStandAtTheBinsMiddles)
     }
     for (int a = 0; a < 4; a++)
         for (int b = 0; b < 4; b++)
-            if (sum[a] / n[a] > sum[b] / n[b] + 0.5)
+            if (sum[a] / n[a] > sum[b] / n[b] + 0.5) {
                 EXPECT_LT(line.points[a].y, line.points[b].y) << a << " " << b;
+            }
     screen.clear();
     bc.fold_bins = 0;
     Paint(sc);

@@ -134,8 +134,10 @@ TEST(Thinning, NoDataIsDrawnAsDataAndBeyondTheBandIsAMark)
     for (const Point &p : m.pts) {
         EXPECT_NE(p.x, x100);
         EXPECT_NE(p.x, x200);
-        if (p.x == x300 || p.x == x301)
-            EXPECT_TRUE(p.y > bc.plot_bands[0].top && p.y < bc.plot_bands[0].top + 299);
+        if (p.x == x300 || p.x == x301) {     /* the neighbours only, inside */
+            EXPECT_GT(p.y, bc.plot_bands[0].top);
+            EXPECT_LT(p.y, bc.plot_bands[0].top + bc.plot_bands[0].height - 1);
+        }
     }
     EXPECT_TRUE(m.bad.empty());
     ASSERT_EQ(m.above.size(), 1u);
