@@ -69,6 +69,7 @@ struct Viewer {
     ImageMaker make_image;          /* for Control p and -png */
     int AppDone = 0;                /* 1 once Quit was asked for */
     std::string foot;               /* text on the foot strip */
+    std::string head;               /* text on the head strip */
     long foot_writes = 0;           /* messages written to it so far */
     HelpRows help;                  /* the key table's rows */
 

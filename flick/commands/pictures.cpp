@@ -199,9 +199,13 @@ int png_export(Viewer &v)
         ImageSpec spec{v.bc.winw, v.bc.winh, name, v.bc.light != 0};
         std::unique_ptr<ImageCanvas> image = v.make_image(spec);
         Scene s = v.scene();
-        if (image == nullptr)
+        if (image == nullptr) {
             why = "cannot make a picture of that size";
-        else if (!picture_png(s, *image, bytes, why))
+            return;
+        }
+        image->write_top(v.head.c_str());   /* the strips as on screen */
+        image->write_bottom(v.foot.c_str());
+        if (!picture_png(s, *image, bytes, why))
             bytes.clear();
     };
     job.write = [&](std::FILE *out, long &lines) {

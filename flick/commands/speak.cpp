@@ -90,11 +90,13 @@ void status(Viewer &v, const char *message)
     const char *file = v.file;
     if (file == nullptr || file[0] == '\0' || std::strcmp(file, " ") == 0) {
         v.screen.write_top(message);
+        v.head = message;
         return;
     }
     char text[MSGLEN + 256];
     std::snprintf(text, sizeof text, "%s   %s", file, message);
     v.screen.write_top(text);
+    v.head = text;
 }
 
 /* Quit button and quit key: the main loop ends after its current pass. */
