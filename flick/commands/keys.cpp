@@ -303,7 +303,7 @@ const KeyBinding key_table[] = {
     {'b', 0, [](Viewer &v, long) { return ask_fold_bins(v); },
      "b", "number of bins of the phase diagram's means (typed in the terminal; 0: none)"},
     {CONTROL | 'p', 0, [](Viewer &v, long) { return png_export(v); },
-     "Control p", "write the picture to a PNG file (name typed in the terminal)"},
+     "Control p", "write the picture on screen to a PNG, PDF or SVG file (the name typed in the terminal says which)"},
     {K_QUESTION, 0, [](Viewer &v, long) { return show_help(v); },
      "? or F1", "this list of keys over the plot; any key closes it"},
     {SHIFT | K_SLASH, 0, [](Viewer &v, long) { return show_help(v); }, nullptr, nullptr},
