@@ -17,7 +17,7 @@
  *   left corner; a band in magnitudes is labelled in mmag, brighter up.
  *   Overlaid: the scale of the selected curve, or of the first shown.
  * band_units(s)
- *   Each band's unit in its top right corner, over the curves.
+ *   Each band's unit in its top right corner.
  */
 #include "paint_kit.h"
 

@@ -195,11 +195,12 @@ void Paint(Scene &s)
         fit_fine_bands(s);
     if (bc.axes && bc.py > 0)
         frame_and_axes(s, s.pl.mxl);
+    if (bc.py > 0)
+        band_units(s);
+    /* the curves last: the strips take the colour drawn last */
     for (int i = 0; i < curves(bc, s.d); i++)
         if (bc.act[i] == SHOWN)
             paint_curve(s, i);
-    if (bc.py > 0)
-        band_units(s);
     if (bc.select >= 0)
         draw_cursor(s);
     if (bc.help)
