@@ -327,3 +327,27 @@ frame_box() {
                                                   if (x + 0 > x1) x1 = x + 0 }
               print x0, y0, x1, y1 }' "$1"
 }
+
+# On a picture (plain PPM) of gap_fits' run, 5 days across the plot:
+#   gap_frame FILE   sets fx0 fy0 fx1 fy1 (the frame), px and ww (the plot
+#                    area's first column and width); fails without a frame
+#   gap_col T        the column of time T (days since the first sample)
+#   gap_empty FILE   fails when a curve has a pixel inside the gap
+gap_frame() {
+    read -r fx0 fy0 fx1 fy1 < <(frame_box "$1" 7f7f7f)
+    [ -n "$fy1" ] || fail "no plot frame"
+    px=$((fx0 + 1)); ww=$((fx1 - fx0 - 1))
+}
+
+gap_col() {
+    awk -v t="$1" -v px=$px -v ww=$ww 'BEGIN { print px + int(t / 5 * ww) }'
+}
+
+gap_empty() {
+    local k n
+    for k in 0 1 2; do
+        n=$(count_colour "$1" "$(curve_rgb $k)" $(($(gap_col 2.0) + 3)) $((fy0 + 1)) \
+            $(($(gap_col 3.0) - 1)) $((fy1 - 1)))
+        check_eq "$n" 0 "curve $k: pixels inside the gap"
+    done
+}

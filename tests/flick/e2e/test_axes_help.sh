@@ -17,19 +17,7 @@ sleep 0.5; shoot "$WORK/a.ppm"
 
 # The frame's corners: its top row and left column are the frame-coloured
 # lines with the most pixels; the plot area lies inside.
-read -r fx0 fy0 fx1 fy1 < <(awk -v want=$FRAME '
-    { sub(/#.*/, ""); for (i = 1; i <= NF; i++) {
-          if (nh < 4) { hd[nh++] = $i; continue }
-          v[nv++] = $i } }
-    END { W = hd[1]; H = hd[2]
-          for (k = 0; k < W * H; k++)
-              if (sprintf("%02x%02x%02x", v[3*k], v[3*k+1], v[3*k+2]) == want) {
-                  row[int(k / W)]++; col[k % W]++ }
-          for (y in row) if (row[y] > W / 2) { if (y0 == "" || y + 0 < y0) y0 = y + 0
-                                              if (y + 0 > y1) y1 = y + 0 }
-          for (x in col) if (col[x] > H / 3) { if (x0 == "" || x + 0 < x0) x0 = x + 0
-                                              if (x + 0 > x1) x1 = x + 0 }
-          print x0, y0, x1, y1 }' "$WORK/a.ppm")
+read -r fx0 fy0 fx1 fy1 < <(frame_box "$WORK/a.ppm" $FRAME)
 [ -n "$fy1" ] && [ "$fx0" -gt 10 ] && [ "$fy0" -gt 10 ] && [ "$fy1" -lt 440 ] \
     || fail "no frame about a plot area with margins: '$fx0 $fy0 $fx1 $fy1'"
 

@@ -12,31 +12,24 @@ gap_fits "$lc"
 (unset DISPLAY; "$FLICK" -f "$lc" -geometry 600x400 -png "$WORK/a.png" >"$WORK/out" 2>"$WORK/err") \
     || fail "-png of the FITS file"
 pngtopnm "$WORK/a.png" | pnmtoplainpnm >"$WORK/a.ppm" || fail "not a PNG"
-read -r fx0 fy0 fx1 fy1 < <(frame_box "$WORK/a.ppm" $FRAME)
-[ -n "$fy1" ] || fail "no plot frame"
-px=$((fx0 + 1)); ww=$((fx1 - fx0 - 1))
-col() { awk -v t="$1" -v px=$px -v ww=$ww 'BEGIN { print px + int(t / 5 * ww) }'; }
+gap_frame "$WORK/a.ppm"
 
 # No curve pixel inside the gap (2 .. 3 d), in any band.
-for k in 0 1 2; do
-    n=$(count_colour "$WORK/a.ppm" "$(curve_rgb $k)" $(($(col 2.0) + 3)) $((fy0 + 1)) \
-        $(($(col 3.0) - 1)) $((fy1 - 1)))
-    check_eq "$n" 0 "curve $k: pixels inside the gap"
-done
+gap_empty "$WORK/a.ppm"
 # NaN fluxes of PDCSAP (curve 1, 0.80 .. 1.00 d) and flagged rows of all
 # three (3.60 .. 3.80 d, values far beyond the bands) leave no pixel.
-n=$(count_colour "$WORK/a.ppm" "$(curve_rgb 1)" $(($(col 0.80) + 3)) $((fy0 + 1)) \
-    $(($(col 1.00) - 1)) $((fy1 - 1)))
+n=$(count_colour "$WORK/a.ppm" "$(curve_rgb 1)" $(($(gap_col 0.80) + 3)) $((fy0 + 1)) \
+    $(($(gap_col 1.00) - 1)) $((fy1 - 1)))
 check_eq "$n" 0 "NaN samples drawn"
 for k in 0 1 2; do
-    n=$(count_colour "$WORK/a.ppm" "$(curve_rgb $k)" $(($(col 3.60) + 3)) $((fy0 + 1)) \
-        $(($(col 3.80) - 1)) $((fy1 - 1)))
+    n=$(count_colour "$WORK/a.ppm" "$(curve_rgb $k)" $(($(gap_col 3.60) + 3)) $((fy0 + 1)) \
+        $(($(gap_col 3.80) - 1)) $((fy1 - 1)))
     check_eq "$n" 0 "curve $k: flagged samples drawn"
 done
 # The ticks of the time axis (frame-coloured, under the frame) at 0, 1, ..
 # 5 d: evenly spaced, the gap included.
 ticks=$(column_map "$WORK/a.ppm" $((fy1 + 3)) $((fy1 + 3)) | awk -v c=$FRAME '$2 == c { print $1 }')
-check_eq "$(echo $ticks)" "$(for t in 0 1 2 3 4; do col $t; done | xargs) $((fx1 - 1))" "tick columns"
+check_eq "$(echo $ticks)" "$(for t in 0 1 2 3 4; do gap_col $t; done | xargs) $((fx1 - 1))" "tick columns"
 # Every band has numbers on its axis, none selected: text (pixels neither
 # black nor the frame's) left of each band's rows.  (Cairo's text is
 # smoothed: its pixels are not all of the curve's exact colour.)

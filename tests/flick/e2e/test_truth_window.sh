@@ -5,7 +5,6 @@
 # frequency of a deleted sample's index.
 . "$(dirname "$0")/lib.sh"
 
-FRAME=7f7f7f
 lc=$WORK/gap.fits
 gap_fits "$lc"
 xvfb_start
@@ -13,15 +12,9 @@ flick_start -geometry 600x400+0+0 -f "$lc"
 flick_window >/dev/null
 wait_drawn 10 "$WORK/a.ppm" "$(curve_rgb 1)" || fail "window not drawn"
 sleep 0.5; shoot "$WORK/a.ppm"
-read -r fx0 fy0 fx1 fy1 < <(frame_box "$WORK/a.ppm" $FRAME)
-[ -n "$fy1" ] || fail "no plot frame"
-px=$((fx0 + 1)); ww=$((fx1 - fx0 - 1))
-col() { awk -v t="$1" -v px=$px -v ww=$ww 'BEGIN { print px + int(t / 5 * ww) }'; }
-for k in 0 1 2; do
-    n=$(count_colour "$WORK/a.ppm" "$(curve_rgb $k)" $(($(col 2.0) + 3)) $((fy0 + 1)) \
-        $(($(col 3.0) - 1)) $((fy1 - 1)))
-    check_eq "$n" 0 "curve $k: pixels inside the gap"
-done
+gap_frame "$WORK/a.ppm"
+# No curve pixel inside the gap (2 .. 3 d), in any band.
+gap_empty "$WORK/a.ppm"
 
 # d on sample 351 (t = 4.50 d) of curve 0: the cursor's ring stands about
 # the sample's point (x, y); once deleted, with the cursor back on it, the
@@ -29,7 +22,7 @@ done
 send_keys shift+F1 ctrl+period ctrl+period ctrl+period shift+period shift+period \
     shift+period shift+period shift+period period $PAD
 sleep 0.5; shoot "$WORK/b.ppm"
-x=$(col 4.50)
+x=$(gap_col 4.50)
 white=$(curve_rgb 0)
 # the ring: rows r and r + 8 white from x - 4 to x + 4
 ring() {
