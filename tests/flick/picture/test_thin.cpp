@@ -70,6 +70,10 @@ TEST(TimeAxis, ColumnsAreProportionalToTimeAndTheGapStaysEmpty)
             && c.points[0].x == c.points[1].x)
             ticks.push_back(c.points[0].x);
     ASSERT_EQ(ticks.size(), 6u);
+    /* a click in the gap picks the sample nearest in time: the last
+     * before it in its first 45 %, the first after it in its last */
+    EXPECT_EQ(sample_at(bc, d, bc.px + static_cast<int>(2.4 / 5.0 * bc.ww)), 200);
+    EXPECT_EQ(sample_at(bc, d, bc.px + static_cast<int>(2.6 / 5.0 * bc.ww)), 201);
     for (int k = 1; k < 5; k++)
         EXPECT_EQ(ticks[k] - ticks[0],
                   static_cast<int>(std::floor(k / 5.0 * bc.ww))) << k;
