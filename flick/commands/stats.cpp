@@ -17,7 +17,7 @@
 
 /*
  * rms - sample standard deviation of curve bc.select over the samples
- * bc.mark <= i < bc.cursor that are not deleted.
+ * bc.mark <= i < bc.cursor that are not deleted and have finite values.
  *
  * Returns the scatter s (same unit as the values on screen) and prints
  * "First Last Used scatter mean mean/scatter" on standard output.
@@ -43,7 +43,7 @@ double rms(Viewer &v)
     int n = 0;
     double sum = 0.0;
     for (int i = first; i < last; i++) {
-        if (!point_present(d, mode, c, i))
+        if (!point_present(d, mode, c, i) || !std::isfinite(d.r[c][i]))
             continue;
         n++;
         sum += d.r[c][i];
@@ -56,7 +56,7 @@ double rms(Viewer &v)
 
     double sq = 0.0;
     for (int i = first; i < last; i++) {
-        if (!point_present(d, mode, c, i))
+        if (!point_present(d, mode, c, i) || !std::isfinite(d.r[c][i]))
             continue;
         sq += (d.r[c][i] - m) * (d.r[c][i] - m);
     }

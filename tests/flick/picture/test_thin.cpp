@@ -213,6 +213,42 @@ TEST(TimeView, KeysWorkInTime)
     EXPECT_DOUBLE_EQ(bc.tspan, 10.5);
 }
 
+/* A spectral window is drawn centred on 0, from -w to +w: its highest
+ * point (1 at f = 0) in the middle column, its points mirrored about it,
+ * on a band from 0 to 1 (a million on the ppm scale). */
+TEST(Spectra, WindowIsCentredOnZero)
+{
+    painted(1, 200, [](int j) { return j * 0.01 + 0.003 * std::sin(j); },
+            [](int, int j) { return 100.0 + j % 3; });
+    d.ft_shown.assign(1, 1);
+    d.ft_source.assign(1, FT_OF_WINDOW);
+    const double T = d.t[199] - d.t[0];
+    for (int k = 0; k < 200; k++)
+        d.freq[k] = (k + 1) / (2.0 * T);
+    bc.kindofdisplay = TRANSFORMED;
+    bc.cnct = 1;
+    ReMap(sc);
+    screen.clear();
+    Paint(sc);
+    EXPECT_DOUBLE_EQ(bc.plot_bands[0].lo, 0.0);
+    EXPECT_DOUBLE_EQ(bc.plot_bands[0].hi, 1.05e6);
+    Marks m;
+    thin_curve(sc, 0, m);
+    ASSERT_FALSE(m.pts.empty());
+    Point top = m.pts[0];
+    for (const Point &p : m.pts)
+        if (p.y < top.y)
+            top = p;
+    const int centre = bc.px + static_cast<int>(bc.ww) / 2;
+    EXPECT_NEAR(top.x, centre, 1);
+    EXPECT_NEAR(top.y, bc.plot_bands[0].top + bc.plot_bands[0].height / 21, 2);  /* 1 of 1.05 */
+    std::set<std::pair<int, int>> px = pixels(m.pts);
+    int mirrored = 0;
+    for (const auto &p : px)
+        mirrored += px.count({2 * centre - p.first, p.second}) + px.count({2 * centre - p.first - 1, p.second}) > 0;
+    EXPECT_GT(mirrored, static_cast<int>(px.size() * 9 / 10));
+}
+
 /* Every band has numbers on its axis, selected or not, in its colour. */
 TEST(Axes, EveryBandHasNumbers)
 {
