@@ -13,8 +13,10 @@
  *   Given  a curve i that shows its spectrum, the view s.bc (synced)
  *   Returns its fine spectrum from the cache s.pl.fine, computed when the
  *          view or the curve's spectrum changed; null (the coarse one is
- *          drawn) when the grid would hold more than FINE_MAX points or
- *          the curve has none.  A spectral window is computed from 0 to
+ *          drawn) when the grid would hold more than FINE_MAX points, the
+ *          curve has none, or the run has more than FINE_SAMPLES samples
+ *          and the curve is not the selected one (a spectrum of a million
+ *          samples takes about a second).  A spectral window is computed from 0 to
  *          the last frequency in view w and drawn mirrored, -w .. w.
  *
  * fit_fine_bands(s)
@@ -60,7 +62,7 @@ const FineSpectrum *fine_spectrum(Scene &s, int i)
     const int a = bc.xoff, b = std::min(bc.xoff + s.pl.mxl, d.nr) - 1;
     const double T = d.nr > 1 ? d.t[d.nr - 1] - d.t[0] : 0.0;
     if (!shows_spectrum(d, bc.kindofdisplay, i) || b <= a || !(T > 0.0)
-        || static_cast<int>(d.freq.size()) <= b)
+        || static_cast<int>(d.freq.size()) <= b || (d.nr > FINE_SAMPLES && i != bc.select))
         return nullptr;
     FineSpectrum next;
     const double step = (d.freq[b] - d.freq[a]) / (b - a);

@@ -139,9 +139,12 @@ bool sample_point(const Scene &s, int i, int k, Point &p);
 /* finespec.cpp: the spectrum of curve i as the screen shows it: on a
  * grid of at least FINE_PER_RESOLUTION points per 1/T over the view,
  * recomputed when the view or the spectrum changes; null when the
- * coarse spectrum is drawn instead (the grid would exceed FINE_MAX). */
+ * coarse spectrum is drawn instead (the grid would exceed FINE_MAX, or a
+ * run of more than FINE_SAMPLES samples and another curve than the
+ * selected one). */
 constexpr double FINE_PER_RESOLUTION = 10.0;
 constexpr std::size_t FINE_MAX = std::size_t(1) << 21;
+constexpr int FINE_SAMPLES = 200000;    /* above: the selected curve's only */
 const FineSpectrum *fine_spectrum(Scene &s, int i);
 /* The bands of the spectra shown fitted to their fine spectra (a window:
  * 0 to 1). */
