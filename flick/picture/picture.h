@@ -161,8 +161,8 @@ void band_units(Scene &s);
 void paint_fold(Scene &s);
 std::string fold_title(const DATA &d, const BC &bc);
 
-/* export.cpp: the current view painted on an image, as a PNG file's
- * bytes; false with the reason. */
+/* export.cpp: the current view painted on an image, as the bytes of its
+ * file (PNG, PDF or SVG, as the image was made); false with the reason. */
 bool picture_png(Scene &s, ImageCanvas &image, std::string &bytes, std::string &why);
 
 #endif
