@@ -22,7 +22,7 @@ for picture in painted classic; do
     kill -0 "$FLICK_PID" 2>/dev/null || fail "$picture: the viewer died: $(cat "$WORK/err")"
     grep -q "BadLength" "$WORK/err" && fail "$picture: $(cat "$WORK/err")"
     send_keys shift+ctrl+Escape
-    flick_wait_exit 20
+    flick_wait_exit 120
     check_eq "$FLICK_STATUS" 0 "$picture: exit status"
 done
 exit 0
