@@ -42,13 +42,13 @@ struct EchoLog : Log {
 /* What a picture written to a file is: its size in pixels (points for
  * PDF), the file's name (a name ending in .pdf or .svg, any case, makes
  * that format, any other PNG) and the background. */
-struct ImageSpec {
+struct ImageRequest {
     unsigned width = 0, height = 0;
     std::string name;
     bool light = false;
 };
 /* Makes an image canvas for a picture written to a file. */
-using ImageMaker = std::function<std::unique_ptr<ImageCanvas>(const ImageSpec &spec)>;
+using ImageMaker = std::function<std::unique_ptr<ImageCanvas>(const ImageRequest &req)>;
 
 struct Viewer {
     Viewer(DATA &d_, BC &bc_, PLOT &pl_, ReadState &rs_, Prewhitening &pw_, Canvas &screen_,

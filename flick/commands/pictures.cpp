@@ -196,8 +196,8 @@ int png_export(Viewer &v)
     SaveJob job;
     job.question = "Picture file name (.png, .pdf or .svg) = ";
     job.named = [&](const std::string &name) {
-        ImageSpec spec{v.bc.winw, v.bc.winh, name, v.bc.light != 0};
-        std::unique_ptr<ImageCanvas> image = v.make_image(spec);
+        ImageRequest req{v.bc.winw, v.bc.winh, name, v.bc.light != 0};
+        std::unique_ptr<ImageCanvas> image = v.make_image(req);
         Scene s = v.scene();
         if (image == nullptr) {
             why = "cannot make a picture of that size";

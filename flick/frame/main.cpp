@@ -271,9 +271,9 @@ int main(int argc, char **argv)
     Frame f;                    /* the records of the whole run */
     init_bc(f.bc);
     f.v.help = key_rows();
-    f.v.make_image = [](const ImageSpec &spec) -> std::unique_ptr<ImageCanvas> {
-        return CairoCanvas::make(spec.width, spec.height, CairoCanvas::kind_of_name(spec.name),
-                                 spec.light);
+    f.v.make_image = [](const ImageRequest &req) -> std::unique_ptr<ImageCanvas> {
+        return CairoCanvas::make(req.width, req.height, CairoCanvas::kind_of_name(req.name),
+                                 req.light);
     };
     /* the head strip names the display mode from the start */
     std::snprintf(f.bc.status, sizeof f.bc.status, "%s", "RAW MODE");

@@ -62,7 +62,7 @@ void setup()
     QuietLog quiet;
     ASSERT_TRUE(prewhiten_start(pw, d, 0, quiet));
     ASSERT_TRUE(prewhiten_next(pw, d, quiet));
-    viewer.make_image = [](const ImageSpec &) -> std::unique_ptr<ImageCanvas> {
+    viewer.make_image = [](const ImageRequest &) -> std::unique_ptr<ImageCanvas> {
         return std::make_unique<FakeImage>();
     };
 }
