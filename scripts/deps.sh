@@ -5,6 +5,8 @@ set -euo pipefail
 
 pkgs=(g++ gfortran cmake make libx11-dev libgtest-dev googletest
       xvfb xdotool x11-apps x11-utils x11-xserver-utils xfonts-base netpbm
+      # the viewer's PDF and SVG pictures read back by its tests
+      poppler-utils librsvg2-bin
       # function lengths, checked by the viewer's layout test
       pmccabe
       # numerical and file libraries

@@ -120,7 +120,7 @@ bool ask_target(Viewer &v, const SaveJob &job, std::string &name, SaveTarget &st
     std::string prompt = job.question;
     for (;;) {
         if (!ask_word(v, prompt.c_str(), maxname, name)) {
-            mesg(v, "No file name read: nothing saved");
+            tell(v, "No file name read: nothing saved");
             return false;
         }
         prompt = job.question;
@@ -155,6 +155,8 @@ bool save_file(Viewer &v, const SaveJob &job)
     if (!ask_target(v, job, name, st))
         return false;
     end_dialogue(v);
+    if (job.named)
+        job.named(name);
 
     const char *after = st.existed ? "; the old file is as it was"
                         : st.temp.empty() ? "" : "; nothing saved";

@@ -159,6 +159,7 @@ void show_residual_spectrum(const Prewhitening &pw, DATA &d, int mode)
     for (double &a : amp)
         a = mean != 0.0 ? a / mean * PPM : a;
     show(d, pw.curve, mode, spectrum::frequencies(g), amp);
+    note_spectrum_source(d, pw.curve, FT_OF_RESIDUALS, &pw.current.fit.residuals, mean);
 }
 
 bool show_window(const Prewhitening &pw, DATA &d, int c, int mode, Log &log)
@@ -172,6 +173,7 @@ bool show_window(const Prewhitening &pw, DATA &d, int c, int mode, Log &log)
         for (double &v : w)
             v *= PPM;       /* 1 at zero frequency: a million */
         show(d, c, mode, spectrum::frequencies(g), w);
+        note_spectrum_source(d, c, FT_OF_WINDOW, nullptr, 0.0);
     } catch (const freq::Error &e) {
         log.say(strf("Spectral window of curve %d refused: %s\n", c, e.what()));
         return false;

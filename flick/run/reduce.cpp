@@ -1,10 +1,14 @@
 /*
  * reduce.cpp - sky and comparison-star reduction of the light curves.
  *
- * The curves are the photometer channels in file order; the last one,
- * d.nc - 1, is the sky, the others are stars.  All reduction works on the
- * reduced copy d.r_red, which starts as the counts d.r_raw.  The counts in
- * the file are taken to be sky-subtracted already.
+ * The curves are the photometer channels in file order; the sky is the
+ * channel sky_of(d) says (the last one when the file names no curve), the
+ * others are stars; a run may have no sky channel, and the sky keys then
+ * refuse.  All reduction works on the reduced copy d.r_red, which starts
+ * as the counts d.r_raw.  The counts in the file are taken to be
+ * sky-subtracted already, unless d.sky_in_counts says they still hold the
+ * sky: d.sky_flag then starts at 1, `minus` takes the sky away, and the
+ * comparison sums of a division are taken sky-free.
  *
  * add_sky(d, refusal), subtract_sky(d, refusal)
  *   returns:  true when done, false (the reason in refusal) when refused
@@ -28,10 +32,13 @@
  *   given:    from, the first sample whose counts are new after a re-read
  *   returns:  the first sample whose reduced value was made again
  *   Makes d.r_red again from the counts as the user left it: the reduced
- *   values of samples from..d.nr-1 start as the counts, every divided
+ *   values of samples from..d.nr-1 start as the counts (less the sky when
+ *   the counts hold it), every divided
  *   curve is divided again (over all samples, since its comparison mean
  *   takes in the new ones) while d.reducing is 1, and the sky, when added,
  *   is added again to the fresh values.  The sky state is left as it is.
+ *   (With d.sky_in_counts and d.sky_flag 1 the sky comes off and goes on
+ *   again: the stars are the counts as read.)
  *
  * restore_curve(d, c)
  *   Puts the counts back into d.r_red of curve c, or of every curve when c
@@ -47,14 +54,27 @@ namespace {
  * in samples from..d.nr-1. */
 void apply_sky(DATA &d, int sign, int from = 0)
 {
-    const int sky = d.nc - 1;
+    const int sky = sky_of(d);
+    if (sky < 0)
+        return;
     for (int i = from; i < d.nr; i++)
-        for (int j = 0; j < d.nc - 1; j++) {
+        for (int j = 0; j < d.nc; j++) {
+            if (j == sky)
+                continue;
             if (sign > 0)
                 d.r_red[j][i] = d.r_red[j][i] + d.r_red[sky][i];
             else
                 d.r_red[j][i] = d.r_red[j][i] - d.r_red[sky][i];
         }
+}
+
+/* The counts of curve j in sample i without the sky (sky_in_counts). */
+double star_counts(const DATA &d, int j, int i)
+{
+    const int sky = sky_of(d);
+    if (!d.sky_in_counts || sky < 0 || j == sky)
+        return d.r_raw[j][i];
+    return d.r_raw[j][i] - d.r_raw[sky][i];
 }
 
 /* Number of comparison curves of curve c in `row`. */
@@ -75,7 +95,7 @@ int zero_sum_sample(const DATA &d, int c, const std::vector<int> &row)
         double s = 0.0;
         for (int j = 0; j < d.nc; j++)
             if (j != c && row[j] == INCLUDED)
-                s += d.r_raw[j][i];
+                s += star_counts(d, j, i);
         if (s == 0.0)
             return i;
     }
@@ -86,6 +106,10 @@ int zero_sum_sample(const DATA &d, int c, const std::vector<int> &row)
 
 bool add_sky(DATA &d, std::string &refusal)
 {
+    if (sky_of(d) < 0) {
+        refusal = "No sky channel: no curve is named sky, bkg or background\n";
+        return false;
+    }
     if (d.sky_flag != 0) {
         refusal = "Sky is already included in the light curves\n";
         return false;
@@ -97,6 +121,10 @@ bool add_sky(DATA &d, std::string &refusal)
 
 bool subtract_sky(DATA &d, std::string &refusal)
 {
+    if (sky_of(d) < 0) {
+        refusal = "No sky channel: no curve is named sky, bkg or background\n";
+        return false;
+    }
     if (d.sky_flag != 1) {
         refusal = "Sky is already subtracted from the light curves\n";
         return false;
@@ -130,8 +158,8 @@ void do_division(DATA &d, int curve, Log &log)
         double s = 0.0;
         for (int j = 0; j < d.nc; j++)
             if (j != c && row[j] == INCLUDED) {
-                s += d.r_raw[j][i];
-                total += d.r_raw[j][i];
+                s += star_counts(d, j, i);
+                total += star_counts(d, j, i);
             }
         d.r_red[c][i] = d.r_red[c][i] / s;
     }
@@ -177,6 +205,8 @@ int redo_reduction(DATA &d, int from, Log &log)
     for (int k = 0; k < d.nc; k++)
         for (int i = from; i < d.nr; i++)
             d.r_red[k][i] = d.r_raw[k][i];
+    if (d.sky_in_counts)
+        apply_sky(d, -1, from);     /* stars sky-free before any division */
     if (d.reducing == 1)
         for (int k = 0; k < d.nc; k++)
             if (d.divide[k][k] == INCLUDED)
@@ -196,7 +226,7 @@ void restore_curve(DATA &d, int c)
         for (int k = 0; k < d.nc; k++)
             for (int i = 0; i < d.nr; i++)
                 d.r_red[k][i] = d.r_raw[k][i];
-        d.sky_flag = 0;         /* the stars are plain counts again */
+        d.sky_flag = d.sky_in_counts ? 1 : 0;   /* plain counts again */
     }
     d.reducing = 0;
 }

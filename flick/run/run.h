@@ -44,6 +44,11 @@ constexpr int EXCLUDED = 1;         /* d.divide: the opposite of INCLUDED */
 constexpr short NO_SPECTRUM = 1;    /* d.transform: no spectrum computed */
 constexpr short HAS_SPECTRUM = 0;   /* d.transform: spectrum computed */
 
+/* What a curve's spectrum (d.r_ft) is of: d.ft_source. */
+constexpr int FT_OF_DATA = 0;       /* its reduced values */
+constexpr int FT_OF_RESIDUALS = 1;  /* the residuals of the prewhitening */
+constexpr int FT_OF_WINDOW = 2;     /* its spectral window */
+
 struct DATA {
     std::vector<double> t;          /* time of each sample */
     std::vector<double> freq;       /* frequency grid of the spectrum */
@@ -65,6 +70,15 @@ struct DATA {
     std::vector<short> transform;   /* NO_SPECTRUM or HAS_SPECTRUM */
     std::vector<short> ft_shown;    /* per curve, 1: r_ft holds its spectrum;
                                        0 or absent: its reduced values (refused) */
+    std::vector<int> ft_source;     /* per curve, FT_OF_...; absent: data */
+    std::vector<double> ft_residuals;   /* the residuals whose spectrum a
+                                           FT_OF_RESIDUALS curve shows */
+    double ft_zero = 0.0;           /* their curve's zero point */
+    /* What the file says of its data (meta.cpp). */
+    std::vector<std::string> unit;  /* per curve: its unit ("" unknown) */
+    std::string time_scale;         /* e.g. "BJD_TDB"; "" unknown */
+    std::string time_unit;          /* e.g. "d"; "" unknown */
+    bool sky_in_counts = false;     /* the star counts still hold the sky */
 };
 
 /* Where the run's reports go: say() to the user's terminal output, warn()
@@ -105,6 +119,26 @@ bool point_present(const DATA &d, int mode, int c, int i);
 /* The phase of each sample at frequency f (cycles per time unit), the
  * time counted from the first sample: 0 <= phase < 1 (freq::fold). */
 std::vector<double> sample_phases(const DATA &d, double f);
+
+/* finegrid.cpp: the spectrum of curve c as d.ft_source says, on the
+ * grid f0 + k df, k = 0..nf-1, in ppm of the curve's mean (a window: a
+ * million at f = 0), the deleted and non-finite samples left out; false
+ * when the curve has none (nothing to transform, or no memory). */
+bool spectrum_on_grid(const DATA &d, int c, double f0, double df, std::size_t nf,
+                      std::vector<double> &amp);
+/* Notes what curve c's spectrum is of (and the residuals, for
+ * FT_OF_RESIDUALS). */
+void note_spectrum_source(DATA &d, int c, int source, const std::vector<double> *residuals,
+                          double zero);
+
+/* meta.cpp: what the file says of its data, beyond the numbers: each
+ * curve's unit and the time scale (FITS TUNIT, TIMESYS, TIMEREF,
+ * TIMEUNIT); nothing for a text file. */
+void read_meta(DATA &d, const char *path);
+/* The sky channel: without a header row the last curve; with one, the
+ * first curve whose name says sky, bkg or background (any case), or -1
+ * (none). */
+int sky_of(const DATA &d);
 
 /* reduce.cpp: sky and comparison-star reduction (see there).  The
  * refusals come back as text; nothing changes then. */

@@ -25,8 +25,8 @@
  *                 unit, accumulated by addition; T the time span
  *   The amplitude at frequency f is 2 sqrt(C^2 + S^2), with C and S the
  *   means of y cos(2 pi f t) and y sin(2 pi f t) over the samples that are
- *   not deleted, y being the relative deviation from the mean of all
- *   samples.  A curve that has no meaningful spectrum (fewer than two
+ *   not deleted and have finite values, y being the relative deviation
+ *   from the mean of those samples.  A curve that has no meaningful spectrum (fewer than two
  *   samples, no positive time span, a mean of zero, every sample deleted)
  *   is refused with a line on log.say and left as it was; so are the
  *   progress lines.
@@ -48,9 +48,16 @@ using spectrum::TWOPI;
 
 const char *const NO_MEMORY = "Not enough memory for computing FTs\n";
 
+/* Whether a sample enters the sums: not deleted, its value finite. */
+bool counts(int mark, double y)
+{
+    return mark == PRESENT && std::isfinite(y);
+}
+
 /*
  * Why the curve has no meaningful spectrum, or nullptr.  Looks at the data
- * without changing it; sum is the sum of all values, in sample order.
+ * without changing it; sum is the sum of the values that count, in sample
+ * order.
  */
 const char *refusal(const DATA &d, int curve, const double *t, const double *y, int npts,
                     double *sum)
@@ -63,13 +70,20 @@ const char *refusal(const DATA &d, int curve, const double *t, const double *y, 
     const double t0 = t[0];
     double tmax = 0.0;
     *sum = 0.0;
+    int kept = 0;
+    const std::vector<int> &del = d.del[curve];
     for (int i = 0; i < npts; i++) {
         const double ti = t[i] - t0;
         if (!std::isfinite(ti))
             return "a time is not a finite number";
         tmax = std::max(tmax, std::fabs(ti));
-        *sum += y[i];
+        if (counts(del[i], y[i])) {
+            *sum += y[i];
+            kept++;
+        }
     }
+    if (kept == 0)
+        return "every sample is deleted or not a number";
     const double span = t[npts - 1] - t0;
     if (!(span > 0.0))
         return "time span is not positive";
@@ -77,17 +91,13 @@ const char *refusal(const DATA &d, int curve, const double *t, const double *y, 
     if (!std::isfinite(2.0 * npts * fstep * TWOPI * tmax))
         return "time span too short for the frequency grid";
 
-    const double m = *sum / npts;
+    const double m = *sum / kept;
     if (m == 0.0 || !std::isfinite(m))
         return "mean is zero or not finite";
     /* Bounded deviations keep every amplitude finite. */
     for (int i = 0; i < npts; i++)
-        if (!(std::fabs(y[i] / m - 1.0) <= 1.0e150))
+        if (counts(del[i], y[i]) && !(std::fabs(y[i] / m - 1.0) <= 1.0e150))
             return "values too large against the mean";
-
-    const std::vector<int> &del = d.del[curve];
-    if (std::none_of(del.begin(), del.begin() + npts, [](int mark) { return mark == PRESENT; }))
-        return "every sample is deleted";
     return nullptr;
 }
 
@@ -128,19 +138,17 @@ bool prepare(DATA &d, int curve, const double *t, const double *y, int npts, Rea
 
     const std::vector<int> &del = d.del[curve];
     try {
-        const int nkept = (int)std::count_if(del.begin(), del.begin() + npts,
-                                             [](int mark) { return mark == PRESENT; });
+        int nkept = 0;
+        for (int i = 0; i < npts; i++)
+            nkept += counts(del[i], y[i]);
         r.t.reserve(nkept);
         r.y.reserve(nkept);
-        /* The mean of every sample, deleted or not; times rebased on a
-         * copy, so that the curves keep the times as read. */
+        /* The mean of the samples that count; times rebased on a copy, so
+         * that the curves keep the times as read. */
         const double t0 = t[0];
-        sum = 0.0;
-        for (int i = 0; i < npts; i++)
-            sum += y[i];
-        const double m = sum / npts;
+        const double m = sum / nkept;
         for (int i = 0; i < npts; i++) {
-            if (del[i] == PRESENT) {
+            if (counts(del[i], y[i])) {
                 r.t.push_back(t[i] - t0);
                 r.y.push_back(y[i] / m - 1.0);
             }
@@ -182,6 +190,7 @@ void dft_curves(DATA &d, const std::vector<int> &curves, Log &log)
     for (std::size_t c = 0; c < curves.size(); c++) {
         const int j = curves[c];
         d.ft_shown[j] = 0;
+        note_spectrum_source(d, j, FT_OF_DATA, nullptr, 0.0);
         copy_array(d, d.r_ft[j].data(), d.r_red[j].data());
         Ready &r = ready[c];
         if (!prepare(d, j, d.t.data(), d.r_ft[j].data(), d.nr, r, log))

@@ -45,6 +45,9 @@ void init_view(BC &bc, const DATA &d)
     bc.freeze = FOLLOW;
     bc.oselect = -1;
     bc.cursor = 0;
+    bc.tspan = 0.0;                 /* the whole run, in time */
+    bc.fold_f = 0.0;
+    bc.fold_curve = -1;
 }
 
 namespace {
@@ -76,6 +79,7 @@ void start_view(BC &bc, const DATA &d)
     bc.scale.assign(nc, 0.0);
     bc.yroll.assign(nc, 0);
     bc.ymag.assign(nc, 1.0);
+    bc.mags.assign(nc, 0);
     for (int k = 0; k < nc; k++)
         bc.scale[k] = level_scale(d.r_raw[k], d.nr);
     init_view(bc, d);

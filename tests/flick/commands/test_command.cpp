@@ -234,7 +234,9 @@ TEST_F(Command, EachCodeRunsItsCommand)
              EXPECT_EQ(screen.last_bottom(), "You must switch display to REDUCED mode first");
          }},
         {"control f in raw mode", 0x40066, none, 0, [](auto &o) {
-             EXPECT_EQ(o, "DFT done 0\n");
+             /* the refusal on the strip and, after the key, the terminal */
+             EXPECT_EQ(o, "You must switch display to TRANSFORMED mode first\nDFT done 0\n");
+             EXPECT_EQ(screen.last_bottom(), "You must switch display to TRANSFORMED mode first");
          }},
         {"control f in transformed mode", 0x40066, [] { bc.kindofdisplay = TRANSFORMED; }, 1,
          [](auto &o) {
@@ -280,7 +282,7 @@ TEST_F(Command, UnboundCodesDoNothing)
     const long codes[] = {
         0,                       /* every release */
         0xFF51, 0xFF53,          /* Left, Right without modifiers */
-        0x61, 0x62, 0x20,        /* a, b, space */
+        0x61, 0x65, 0x20,        /* a, e, space */
         SHIFT | 'd', SHIFT | 0xFF50, CONTROL | 'e', CONTROL | 0xFFC8,
         SHIFT | CONTROL | 'd', SHIFT | 0xFFC8, SHIFT | 0xFFBD,
         /* a bound key with any other bit in the state */
@@ -377,7 +379,7 @@ TEST_F(Command, DeletingTwiceThenScatterLeavesTheSamplesOut)
     EXPECT_EQ(screen.last_bottom(), msg);
 }
 
-TEST_F(Command, ScatterRefusedPrintsNothingAndKeepsTheLastValue)
+TEST_F(Command, ScatterRefusedSaysWhyAndKeepsTheLastValue)
 {
     struct Case { int select, mark, cursor; };
     const Case cases[] = {{-1, 10, 20}, {1, 20, 20}, {1, 30, 10}};
@@ -388,7 +390,7 @@ TEST_F(Command, ScatterRefusedPrintsNothingAndKeepsTheLastValue)
         bc.mark = k.mark;
         bc.cursor = k.cursor;
         EXPECT_EQ(run('r'), 0);
-        EXPECT_EQ(out, "");
+        EXPECT_EQ(out, screen.last_bottom() + "\n");   /* the refusal, no value */
         EXPECT_EQ(d.rms, 3.25);
         ASSERT_EQ(screen.count("bottom"), 1);
         EXPECT_EQ(screen.last_bottom().find("RMS"), std::string::npos);
@@ -418,7 +420,9 @@ TEST_F(Command, ControlOTogglesSpectrumRecomputation)
     EXPECT_EQ(run(0x4006F), 0);
     EXPECT_EQ(out, "Turning FT computation off\n");
     EXPECT_EQ(d.transforming, 0);
-    EXPECT_TRUE(screen.calls.empty());
+    /* what the key said on the terminal also stands on the foot strip */
+    EXPECT_EQ(screen.texts("bottom"),
+              (std::vector<std::string>{"Turning FT computation on", "Turning FT computation off"}));
 }
 
 TEST_F(Command, ControlCReadsANewInterval)
@@ -491,7 +495,8 @@ TEST_F(Command, ControlWSavesTheSelectedCurve)
 namespace {
 
 /* The readout on the foot strip never tells of a state that is gone: a
- * mode change renews it, a deselection takes it off.  Other reports stay. */
+ * mode change renews it, a deselection takes it off.  Any other message
+ * leaves the strip at the next key. */
 TEST_F(Command, ReadoutIsRenewedOrTakenOffWhenItStopsBeingTrue)
 {
     d.r_red[1][50] = 7.5;
@@ -505,8 +510,9 @@ TEST_F(Command, ReadoutIsRenewedOrTakenOffWhenItStopsBeingTrue)
 
     SetUp();
     run(0xFF09);                        /* Tab: a report, not a readout */
-    run(0x40072);
     EXPECT_EQ(screen.last_bottom(), "Display is frozen\n");
+    run(0x40072);
+    EXPECT_EQ(screen.last_bottom(), "");
 }
 
 /* Control a ends the selection; the painted picture shows it at once, so

@@ -200,15 +200,15 @@ TEST(RedDivide, AnswersComplaintsAndRows)
     const std::string no = "You must type 'y' or 'n' only\n";
     const std::string q1 = "Wanna include curve#01? (y/n)";
     const std::string q2 = "Wanna include curve#02? (y/n)";
-    const std::string q3 = "Wanna include curve#03? (y/n)";
+    /* curve 3, the sky, is never asked */
     const DialogueCase cases[] = {
         /* the last answer clears the question: "" */
-        {"one line answers in a row", "yyn", 0, 1, {0, 0, 0, 1}, {q1, q2, q3, ""}},
-        {"newline after answer is wrong", "y\ny\nn\n", 0, 1, {0, 0, 0, 1},
-         {q1, q2, no, q2, q3, no, q3, ""}},
-        {"upper case, blank and other letters are wrong", "Yyx ny", 0, 1,
-         {0, 0, 1, 0}, {q1, no, q1, q2, no, q2, no, q2, q3, ""}},
-        {"only sky compares", "nny", 0, 1, {0, 1, 1, 0}, {q1, q2, q3, ""}},
+        {"one line answers in a row", "yy", 0, 1, {0, 0, 0, 1}, {q1, q2, ""}},
+        {"newline after answer is wrong", "y\ny\n", 0, 1, {0, 0, 0, 1},
+         {q1, q2, no, q2, ""}},
+        {"upper case, blank and other letters are wrong", "Yyx n", 0, 1,
+         {0, 0, 1, 1}, {q1, no, q1, q2, no, q2, no, q2, ""}},
+        {"only curve 2 compares", "ny", 0, 1, {0, 1, 0, 1}, {q1, q2, ""}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
@@ -228,18 +228,19 @@ TEST(RedDivide, AnswersComplaintsAndRows)
     }
 }
 
-TEST(RedDivide, AskedCurvesSkipTheTargetAndDividesWithSkyRemovedFirst)
+TEST(RedDivide, AskedCurvesSkipTheTargetAndTheSkyAndDivideWithSkyRemovedFirst)
 {
     four_curves();
     bc.select = 2;
     ASSERT_EQ(add_sky(viewer), 1);
-    feed_stdin("yyn");
+    feed_stdin("yy");
     EXPECT_EQ(divide(viewer), 1);
     auto texts = screen.texts("bottom");
+    ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(texts[0], "Active curve = # 02\n");
     EXPECT_EQ(texts[2], "Wanna include curve#00? (y/n)");
     EXPECT_EQ(texts[3], "Wanna include curve#01? (y/n)");
-    EXPECT_EQ(texts[4], "Wanna include curve#03? (y/n)");
+    EXPECT_EQ(texts[4], "");            /* the sky, curve 3, is not offered */
     EXPECT_EQ(d.divide[2], (std::vector<int>{0, 0, 0, 1}));
     EXPECT_EQ(d.sky_flag, 0);
     /* every star is sky-free again, the target then divided */

@@ -26,7 +26,7 @@ namespace {
 
 /* A picture "encoded" as a fixed text, as long as a small PNG file. */
 struct FakeImage : ScreenLog, ImageCanvas {
-    bool png(std::string &bytes, std::string &) override
+    bool encode(std::string &bytes, std::string &) override
     {
         bytes = std::string(4000, 'P');
         return true;
@@ -62,7 +62,7 @@ void setup()
     QuietLog quiet;
     ASSERT_TRUE(prewhiten_start(pw, d, 0, quiet));
     ASSERT_TRUE(prewhiten_next(pw, d, quiet));
-    viewer.make_image = [](unsigned, unsigned) -> std::unique_ptr<ImageCanvas> {
+    viewer.make_image = [](const ImageRequest &) -> std::unique_ptr<ImageCanvas> {
         return std::make_unique<FakeImage>();
     };
 }

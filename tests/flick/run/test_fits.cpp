@@ -228,3 +228,43 @@ TEST_F(Fits, TableWithoutTimeIsRefused)
 }
 
 } // namespace
+
+/* What the table says besides the numbers: the units of the curves
+ * (TUNITn of their columns), the time scale (TIMESYS, TIMEREF), and the
+ * sky: the background column.  And the spectrum of PDCSAP_FLUX, whose
+ * NaN sample starts deleted, is computed (its mean leaves the NaN out). */
+TEST_F(Fits, UnitsTimeScaleSkyAndTheSpectrumOfACurveWithNaN)
+{
+    create(true);
+    std::vector<Row> rows = ROWS;
+    for (int k = 0; k < 40; k++) {   /* enough samples for a spectrum */
+        Row r = ROWS[k % 4];
+        r.time = 1325.31 + 0.0021 * k;
+        r.pdc = 1000.0 + 3.0 * std::sin(0.7 * k);
+        rows.push_back(r);
+    }
+    write_rows(rows, 0);
+    {
+        fitsfile *f = nullptr;
+        int status = 0;
+        ASSERT_EQ(fits_open_table(&f, path.c_str(), READWRITE, &status), 0);
+        fits_update_key(f, TSTRING, "TUNIT3", const_cast<char *>("e-/s"), nullptr, &status);
+        fits_update_key(f, TSTRING, "TUNIT6", const_cast<char *>("e-/s"), nullptr, &status);
+        fits_update_key(f, TSTRING, "TIMESYS", const_cast<char *>("TDB"), nullptr, &status);
+        fits_update_key(f, TSTRING, "TIMEREF", const_cast<char *>("SOLARSYSTEM"), nullptr,
+                        &status);
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+    }
+    load();
+    read_meta(d, path.c_str());
+    EXPECT_EQ(d.unit, (std::vector<std::string>{"e-/s", "e-/s", ""}));
+    EXPECT_EQ(d.time_scale, "BJD_TDB");
+    EXPECT_EQ(sky_of(d), 2);
+    ASSERT_TRUE(std::isnan(d.r_red[1][2]));
+    do_dft(d, 1, log);
+    EXPECT_EQ(log.out.find("refused"), std::string::npos) << log.out;
+    EXPECT_EQ(d.ft_shown[1], 1);
+    for (int k = 0; k < d.nr; k++)
+        ASSERT_TRUE(std::isfinite(d.r_ft[1][k])) << k;
+}
