@@ -58,7 +58,7 @@ saved=$WORK/table.txt
 flick_type "$saved"
 send_keys t $pad
 wait_until 10 [ -s "$saved" ] || fail "the table was not saved"
-check_eq "$(head -1 "$saved")" "# n frequency sigma_f amplitude sigma_A phase sigma_phase snr" \
+check_eq "$(head -1 "$saved")" "# n frequency sigma_f amplitude sigma_A phase sigma_phase snr fap combination" \
     "saved table header"
 check_eq "$(grep -vc '^#' "$saved")" 1 "saved table rows"
 
