@@ -138,6 +138,56 @@ TEST(Spectra, PeakIsTheTrueFrequencyToAMillionthOfAStep)
     }
 }
 
+/* With noise, the peak is the top of the least-squares spectrum of one
+ * frequency (with a constant), computed here: no step of a hundredth of
+ * the frequency's error (Montgomery & O'Donoghue 1999) explains more. */
+TEST(Spectra, PeakOfNoisyDataIsTheLeastSquaresTop)
+{
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(seed);
+        const auto t = random_times(0.0, 8.0, 300, seed);
+        const Curve run = synthesise(t, {{9.8765, 1.0, 0.3}}, 7.0, 1.0, seed + 10);
+        const freq::Series s{run.t.data(), run.y.data(), run.t.size()};
+        const double T = t.back() - t.front();
+        const spectrum::Grid g = freq::make_grid({0.0, 20.0, 10.0}, t.size(), T);
+        const double f = freq::highest_peak(s, g, freq::amplitude_spectrum(s, g)).f;
+        /* sum of squares explained by c + a sin + b cos at nu, beyond c */
+        auto explained = [&](long double nu) {
+            long double m[3][3] = {}, v[3] = {};
+            for (std::size_t i = 0; i < t.size(); i++) {
+                const long double a = 2.0L * M_PI * nu * (t[i] - t[0]);
+                const long double row[3] = {1.0L, std::sin(a), std::cos(a)};
+                for (int p = 0; p < 3; p++) {
+                    v[p] += row[p] * run.y[i];
+                    for (int q = 0; q < 3; q++)
+                        m[p][q] += row[p] * row[q];
+                }
+            }
+            /* v^T m^-1 v - v0^2 / m00, by cofactors */
+            const long double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                                    m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                                    m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+            long double inv[3][3];
+            for (int p = 0; p < 3; p++)
+                for (int q = 0; q < 3; q++) {
+                    const int p1 = (q + 1) % 3, p2 = (q + 2) % 3, q1 = (p + 1) % 3,
+                              q2 = (p + 2) % 3;
+                    inv[p][q] = (m[p1][q1] * m[p2][q2] - m[p1][q2] * m[p2][q1]) / det;
+                }
+            long double e = -v[0] * v[0] / m[0][0];
+            for (int p = 0; p < 3; p++)
+                for (int q = 0; q < 3; q++)
+                    e += v[p] * inv[p][q] * v[q];
+            return e;
+        };
+        const double sigma_f = std::sqrt(6.0) / (M_PI * 1.0 * std::sqrt(300.0) * T);
+        const double h = 0.01 * sigma_f;
+        EXPECT_NEAR(f, 9.8765, 4.0 * sigma_f);
+        EXPECT_GE(explained(f), explained(f + h));
+        EXPECT_GE(explained(f), explained(f - h));
+    }
+}
+
 /* The noise of a box: the plain mean; with the lines' windows, the mean
  * away from them. */
 TEST(Spectra, NoiseIsTheMeanOverTheBoxAwayFromTheLines)
