@@ -22,7 +22,7 @@
 namespace freq {
 
 namespace {
-constexpr std::size_t PIECE = 32768;    /* frequencies a piece, at least */    /* frequencies a piece, at least */    /* frequencies a piece, at least */    /* frequencies a piece, at least */
+constexpr std::size_t PIECE = 32768;    /* frequencies a piece, at least */
 constexpr std::size_t MAX_PIECES = 8;
 }
 

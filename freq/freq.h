@@ -159,7 +159,8 @@ Windows windows(const Series &s, const spectrum::Grid &g);
 
 /* peak.cpp: the strongest sinusoid of s (residuals, as a rule) near the
  * highest local maxima of amps on grid g: each refined by a fit of one
- * frequency, the largest amplitude taken.  f, amp and phase are set. */
+ * frequency, the fit that explains the most taken.  f, amp and phase are
+ * set. */
 Term highest_peak(const Series &s, const spectrum::Grid &g,
                   const std::vector<double> &amps, unsigned threads = 0);
 

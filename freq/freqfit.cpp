@@ -252,8 +252,8 @@ int run(int argc, char **argv)
                          c.weights ? data.sigma.data() : nullptr};
 
     if (c.window && !c.spectrum_path) {
-        const freq::Result r = freq::analyse(s, {}, c.opt.range, c.opt.box, c.opt.threads);
-        write_pairs("-", spectrum::frequencies(r.grid), freq::spectral_window(s, r.grid));
+        const spectrum::Grid g = freq::search_grid(c.opt.range, s.n, freq::time_span(s));
+        write_pairs("-", spectrum::frequencies(g), freq::spectral_window(s, g));
         return 0;
     }
 

@@ -41,10 +41,10 @@ constexpr double DEFAULT_OVERSAMPLE = 10.0;
 constexpr double LAST_STEP_SLACK = 1e-9;
 /* Bytes the analysis holds per frequency of its grid at its peak: the
  * non-uniform FFT's grid of two complex points (32), its frequencies,
- * drift and deconvolution (20), the spectrum it returns (8), the
- * residual spectrum and the window of two states (32), and a list of
- * the frequencies (8). */
-constexpr double BYTES_PER_FREQUENCY = 100.0;
+ * drift and deconvolution (20), the spectrum it returns (8), the residual
+ * spectrum and the two windows of two states (48), and a list of the
+ * frequencies (8). */
+constexpr double BYTES_PER_FREQUENCY = 120.0;
 /* The grid may take half of what is available: the rest is the samples',
  * the caller's and other programs'. */
 constexpr double MEMORY_SHARE = 0.5;

@@ -10,9 +10,10 @@
  *           REFINE_SHARE of the highest) are each refined to the true top
  *           by a least-squares fit of one frequency (with a constant) to s,
  *           started at the grid point, and the fit that explains the most
- *           (the smallest weighted sum of squares left) is taken.  A candidate whose fit fails or
- *           leaves the grid's range by more than half a step is dropped.
- *           Throws Error on an empty grid or when no candidate is left.
+ *           (the smallest weighted sum of squares left) is taken.  A
+ *           candidate whose fit fails or leaves the grid's range by more
+ *           than half a step is dropped.  Throws Error on an empty grid or
+ *           when no candidate is left.
  *
  * On gapped data the top of a peak may fall between grid points while one
  * of its aliases falls on one; the refined fits compare the true tops, so

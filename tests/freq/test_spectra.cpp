@@ -240,7 +240,8 @@ TEST(Spectra, NoiseOfALineIsNotLoweredByItsFit)
     double honest = 0.0, plain = 0.0;
     constexpr int RUNS = 40;
     for (int run = 0; run < RUNS; run++) {
-        const Curve c = synthesise(times, {{12.3 + 0.37 * (run % 40), 3.0, 0.1}}, 0.0, 1.0, 50 + run);
+        const Curve c =
+            synthesise(times, {{12.3 + 0.37 * (run % 40), 3.0, 0.1}}, 0.0, 1.0, 50 + run);
         const freq::Series s{c.t.data(), c.y.data(), c.t.size()};
         freq::Options opt;
         opt.max_terms = 1;
