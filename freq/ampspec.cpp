@@ -11,8 +11,9 @@
  *
  * spread_amplitude(t, y, n, g, amp)
  *   spectrum::amplitude(t, y, n, g, amp), a long grid f0 + k df cut into
- *   pieces (by its length alone) that spectrum::amplitude_many spreads
- *   over the cores: the non-uniform FFT of one spectrum runs on one core.
+ *   pieces (by its length and n alone) that spectrum::amplitude_many
+ *   spreads over the cores: the non-uniform FFT of one spectrum runs on
+ *   one core.
  */
 #include "kept.h"
 
@@ -22,14 +23,19 @@
 namespace freq {
 
 namespace {
-constexpr std::size_t PIECE = 32768;    /* frequencies a piece, at least */
-constexpr std::size_t MAX_PIECES = 8;
+/* A piece has at least PIECE frequencies and twice as many as samples:
+ * each piece spreads every sample afresh, so more pieces than that cost
+ * more processor time than they save. */
+constexpr std::size_t PIECE = 32768;
+constexpr std::size_t FREQUENCIES_PER_SAMPLE = 2;
+constexpr std::size_t MAX_PIECES = 4;
 }
 
 void spread_amplitude(const double *t, const double *y, std::size_t n, const spectrum::Grid &g,
                       double *amp)
 {
-    const std::size_t pieces = std::min(MAX_PIECES, g.nf / PIECE);
+    const std::size_t pieces =
+        std::min(MAX_PIECES, g.nf / std::max(PIECE, FREQUENCIES_PER_SAMPLE * n));
     if (g.accumulated || pieces < 2 || n == 0) {
         spectrum::amplitude(t, y, n, g, amp);
         return;
