@@ -1,25 +1,36 @@
 /*
  * freqfit - prewhitening of one light curve, for pipelines.
  *
- *   freqfit [--fmin F] [--fmax F] [--oversample K] [--snr S] [--max N]
- *           [--box W] [--window] [--spectrum FILE] [--residuals FILE] FILE
+ *   freqfit [--fmin F] [--fmax F] [--oversample K] [--snr S] [--fap P]
+ *           [--max N] [--box W] [--weights] [--mag] [--window]
+ *           [--spectrum FILE] [--residuals FILE] FILE
  *
- * Reads FILE: a time and a value per line (blanks, tabs or commas between
- * fields; further fields are ignored), lines starting with '#' and header
- * lines (first field not a number) skipped.  The samples are taken in time
- * order.  Finds frequencies one at a time (highest peak of the residual
- * spectrum, refined, all frequencies fitted together by least squares)
- * until the next one has S/N below S (default 4) or N are found (default
- * 50).  Standard output: a header line starting with '#' naming the columns,
- * then one line per frequency
- *     n frequency sigma_f amplitude sigma_A phase sigma_phase snr
- * frequency in cycles per time unit, amplitude in the value's unit, phase
- * in cycles of A sin(2 pi (f t + phase)) with t counted from the first
- * sample.  A summary goes to standard error.
+ * Reads FILE: a time and a value per line (with --weights also the value's
+ * error; blanks, tabs or commas between fields; further fields are
+ * ignored), lines starting with '#' and header lines (first field not a
+ * number) skipped.  The samples are taken in time order.  Finds
+ * frequencies one at a time (the strongest sinusoid of the residuals:
+ * the highest peaks of their spectrum refined by one-frequency fits; then
+ * all frequencies fitted together by least squares) until the next one
+ * has S/N below S (default 4) or a false-alarm probability above P
+ * (default 0.001), or N are found (default 50).  Standard output: a
+ * header line starting with '#' naming the columns, then one line per
+ * frequency
+ *     n frequency sigma_f amplitude sigma_A phase sigma_phase snr fap combination
+ * frequency in cycles per time unit, amplitude in the value's unit (mmag
+ * with --mag), phase in cycles of A sin(2 pi (f t + phase)) with t counted
+ * from the first sample; combination names a sum, difference or harmonic
+ * of stronger frequencies within 1.5/T ("f1+f2", "2f1"), "-" for none.
+ * A summary goes to standard error.
  *
- * --spectrum FILE   the amplitude spectrum of the last residuals, one
- *                   "frequency amplitude" line per grid point, 17
- *                   significant digits (with --max 0: of the data)
+ * --oversample K    grid points per 1/T (default 10)
+ * --weights         the third column is the error of each value: weights
+ *                   1/error^2 in the spectra, the fit and its errors
+ * --mag             the values are magnitudes: everything in mmag
+ * --spectrum FILE   the amplitude spectrum of the last residuals on the
+ *                   grid searched, one "frequency amplitude" line per
+ *                   grid point, 17 significant digits (with --max 0: of
+ *                   the data)
  * --window          the spectral window instead of that spectrum; without
  *                   --spectrum it goes to standard output and nothing is
  *                   fitted
@@ -30,21 +41,24 @@
  *
  * Status 0 on success; 1 with a message on standard error and no table
  * for a file that cannot be read or holds bad numbers or fewer than 3
- * samples; 2 for a wrong command line.
+ * samples, a grid too large for the memory, or memory running out; 2 for
+ * a wrong command line.
  */
 #include "freq/freq.h"
 #include "textio/textio.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <new>
 #include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,10 +70,12 @@ namespace {
 constexpr std::size_t MIN_SAMPLES = 3;
 constexpr int STATUS_DATA = 1;
 constexpr int STATUS_USAGE = 2;
+constexpr double MMAG_PER_MAG = 1000.0;
 
 const char USAGE[] =
-    "usage: freqfit [--fmin F] [--fmax F] [--oversample K] [--snr S] [--max N]\n"
-    "               [--box W] [--window] [--spectrum FILE] [--residuals FILE] FILE\n"
+    "usage: freqfit [--fmin F] [--fmax F] [--oversample K] [--snr S] [--fap P]\n"
+    "               [--max N] [--box W] [--weights] [--mag] [--window]\n"
+    "               [--spectrum FILE] [--residuals FILE] FILE\n"
     "       freqfit --method bls|pdm ... FILE   (period searches)\n";
 
 struct Failure {
@@ -68,12 +84,15 @@ struct Failure {
 };
 
 struct Samples {
-    std::vector<double> t, y;
+    std::vector<double> t, y, sigma;    /* sigma empty without --weights */
 };
 
-/* The samples of the file, in time order. */
-Samples read_samples(const char *path)
+/* The whole file; a directory or an unreadable file is a Failure. */
+std::string slurp(const char *path)
 {
+    struct stat st {};
+    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
+        throw Failure{STATUS_DATA, std::string(path) + ": is a directory"};
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw Failure{STATUS_DATA, std::string(path) + ": " + std::strerror(errno)};
@@ -82,7 +101,30 @@ Samples read_samples(const char *path)
         throw Failure{STATUS_DATA, std::string(path) + ": read error"};
     if (!buf.empty() && buf.back() != '\n')
         buf.push_back('\n');    /* the last line counts without its line feed */
+    return buf;
+}
 
+/* The fields of one sample line into raw; false when they are not
+ * numbers (or the error not a positive one). */
+bool parse_sample(const std::vector<std::string_view> &fields, bool weights, Samples &raw)
+{
+    double t = 0.0, y = 0.0, e = 0.0;
+    if (fields.size() < (weights ? 3u : 2u) || !textio::to_double(fields[0], t) ||
+        !textio::to_double(fields[1], y) || !std::isfinite(t) || !std::isfinite(y))
+        return false;
+    if (weights && (!textio::to_double(fields[2], e) || !std::isfinite(e) || !(e > 0.0)))
+        return false;
+    raw.t.push_back(t);
+    raw.y.push_back(y);
+    if (weights)
+        raw.sigma.push_back(e);
+    return true;
+}
+
+/* The samples of the file, in time order. */
+Samples read_samples(const char *path, bool weights)
+{
+    const std::string buf = slurp(path);
     Samples raw;
     std::size_t pos = 0, lineno = 0;
     std::string_view line;
@@ -92,13 +134,12 @@ Samples read_samples(const char *path)
         if (textio::classify(line) != textio::Kind::Sample)
             continue;
         textio::split(line, fields);
-        double t = 0.0, y = 0.0;
-        if (fields.size() < 2 || !textio::to_double(fields[0], t) ||
-            !textio::to_double(fields[1], y) || !std::isfinite(t) || !std::isfinite(y))
+        if (!parse_sample(fields, weights, raw))
             throw Failure{STATUS_DATA, std::string(path) + ":" + std::to_string(lineno) +
-                                           ": expected a time and a value, finite numbers"};
-        raw.t.push_back(t);
-        raw.y.push_back(y);
+                                           (weights ? ": expected a time, a value and its "
+                                                      "error, finite numbers, the error positive"
+                                                    : ": expected a time and a value, finite "
+                                                      "numbers")};
     }
     if (raw.t.size() < MIN_SAMPLES)
         throw Failure{STATUS_DATA, std::string(path) + ": fewer than " +
@@ -112,6 +153,8 @@ Samples read_samples(const char *path)
     for (std::size_t i : order) {
         s.t.push_back(raw.t[i]);
         s.y.push_back(raw.y[i]);
+        if (weights)
+            s.sigma.push_back(raw.sigma[i]);
     }
     return s;
 }
@@ -136,78 +179,105 @@ void write_pairs(const char *path, const std::vector<double> &x, const std::vect
         throw Failure{STATUS_DATA, std::string(path) + ": write error"};
 }
 
+struct Command {
+    freq::Options opt;
+    bool window = false, weights = false, mag = false;
+    const char *spectrum_path = nullptr, *residuals_path = nullptr, *path = nullptr;
+};
+
+/* One option at argv[i] (with its value at argv[i+1]); returns the
+ * arguments taken. */
+int option(Command &c, const std::string &a, const char *val)
+{
+    freq::Options &opt = c.opt;
+    if (a == "--fmin")
+        opt.range.fmin = number_arg(a.c_str(), val);
+    else if (a == "--fmax")
+        opt.range.fmax = number_arg(a.c_str(), val);
+    else if (a == "--oversample") {
+        opt.range.oversample = number_arg(a.c_str(), val);
+        if (!(opt.range.oversample > 0.0))
+            throw Failure{STATUS_USAGE, "--oversample must be positive"};
+    } else if (a == "--snr")
+        opt.snr_stop = number_arg(a.c_str(), val);
+    else if (a == "--fap") {
+        opt.fap_stop = number_arg(a.c_str(), val);
+        if (!(opt.fap_stop > 0.0 && opt.fap_stop <= 1.0))
+            throw Failure{STATUS_USAGE, "--fap needs a probability above 0, at most 1"};
+    } else if (a == "--box")
+        opt.box = number_arg(a.c_str(), val);
+    else if (a == "--max") {
+        const double n = number_arg(a.c_str(), val);
+        if (n != std::floor(n) || n > 1e6)
+            throw Failure{STATUS_USAGE, "--max needs a whole number"};
+        opt.max_terms = (int)n;
+    } else if (a == "--spectrum" || a == "--residuals") {
+        if (!val)
+            throw Failure{STATUS_USAGE, a + " needs a file name"};
+        (a == "--spectrum" ? c.spectrum_path : c.residuals_path) = val;
+    } else {
+        bool *flag = a == "--window" ? &c.window : a == "--weights" ? &c.weights
+                   : a == "--mag" ? &c.mag : nullptr;
+        if (!flag)
+            throw Failure{STATUS_USAGE, "unknown option " + a};
+        *flag = true;
+        return 1;
+    }
+    return 2;
+}
+
 int run(int argc, char **argv)
 {
-    freq::Options opt;
-    bool window = false;
-    const char *spectrum_path = nullptr, *residuals_path = nullptr, *path = nullptr;
-    for (int i = 1; i < argc; i++) {
+    Command c;
+    for (int i = 1; i < argc;) {
         const std::string a = argv[i];
-        const char *val = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (a == "--method") {
+        if (a == "--method")
             return period_search(argc, argv);
-        } else if (a == "--fmin") {
-            opt.range.fmin = number_arg(argv[i], val), i++;
-        } else if (a == "--fmax") {
-            opt.range.fmax = number_arg(argv[i], val), i++;
-        } else if (a == "--oversample") {
-            opt.range.oversample = number_arg(argv[i], val), i++;
-            if (!(opt.range.oversample > 0.0))
-                throw Failure{STATUS_USAGE, "--oversample must be positive"};
-        } else if (a == "--snr") {
-            opt.snr_stop = number_arg(argv[i], val), i++;
-        } else if (a == "--box") {
-            opt.box = number_arg(argv[i], val), i++;
-        } else if (a == "--max") {
-            const double n = number_arg(argv[i], val);
-            i++;
-            if (n != std::floor(n) || n > 1e6)
-                throw Failure{STATUS_USAGE, "--max needs a whole number"};
-            opt.max_terms = (int)n;
-        } else if (a == "--window") {
-            window = true;
-        } else if (a == "--spectrum" || a == "--residuals") {
-            if (!val)
-                throw Failure{STATUS_USAGE, a + " needs a file name"};
-            (a == "--spectrum" ? spectrum_path : residuals_path) = val;
-            i++;
-        } else if (a == "-h" || a == "--help") {
+        if (a == "-h" || a == "--help") {
             std::fputs(USAGE, stdout);
             return 0;
-        } else if (a.size() > 1 && a[0] == '-') {
-            throw Failure{STATUS_USAGE, "unknown option " + a};
-        } else if (path) {
-            throw Failure{STATUS_USAGE, "one data file only"};
-        } else {
-            path = argv[i];
         }
+        if (a.size() > 1 && a[0] == '-') {
+            i += option(c, a, i + 1 < argc ? argv[i + 1] : nullptr);
+            continue;
+        }
+        if (c.path)
+            throw Failure{STATUS_USAGE, "one data file only"};
+        c.path = argv[i++];
     }
-    if (!path)
+    if (!c.path)
         throw Failure{STATUS_USAGE, "no data file"};
 
-    const Samples data = read_samples(path);
-    const freq::Series s{data.t.data(), data.y.data(), data.t.size(), nullptr};
+    Samples data = read_samples(c.path, c.weights);
+    if (c.mag) {
+        for (double &v : data.y)
+            v *= MMAG_PER_MAG;
+        for (double &e : data.sigma)
+            e *= MMAG_PER_MAG;
+    }
+    const freq::Series s{data.t.data(), data.y.data(), data.t.size(), nullptr,
+                         c.weights ? data.sigma.data() : nullptr};
 
-    if (window && !spectrum_path) {
-        const freq::Result r = freq::analyse(s, {}, opt.range, opt.box);
-        write_pairs("-", spectrum::frequencies(r.grid), freq::spectral_window(s, r.grid));
+    if (c.window && !c.spectrum_path) {
+        const spectrum::Grid g = freq::search_grid(c.opt.range, s.n, freq::time_span(s));
+        write_pairs("-", spectrum::frequencies(g), freq::spectral_window(s, g));
         return 0;
     }
 
-    const freq::Result res = freq::prewhiten(s, opt);
-    if (spectrum_path)
-        write_pairs(spectrum_path, spectrum::frequencies(res.grid),
-                    window ? freq::spectral_window(s, res.grid) : res.spectrum);
-    if (residuals_path)
-        write_pairs(residuals_path, data.t, res.fit.residuals);
+    const freq::Result res = freq::prewhiten(s, c.opt);
+    if (c.spectrum_path)
+        write_pairs(c.spectrum_path, spectrum::frequencies(res.grid),
+                    c.window ? freq::spectral_window(s, res.grid) : res.spectrum);
+    if (c.residuals_path)
+        write_pairs(c.residuals_path, data.t, res.fit.residuals);
 
     const bool written = freq::write_table(stdout, res.fit);
     std::fflush(stdout);
     std::fprintf(stderr,
-                 "freqfit: %zu samples over %.10g, %zu frequencies; zero point %.10g, "
+                 "freqfit: %zu samples over %.10g, %zu frequencies; zero point %.10g%s, "
                  "residual rms %.6g; stopped: %s\n",
                  res.fit.used, data.t.back() - data.t.front(), res.fit.terms.size(),
-                 res.fit.zero, res.fit.rms, res.stop.c_str());
+                 res.fit.zero, c.mag ? " mmag" : "", res.fit.rms, res.stop.c_str());
     return written ? 0 : STATUS_DATA;
 }
 
@@ -222,11 +292,12 @@ int main(int argc, char **argv)
         if (f.status == STATUS_USAGE)
             std::fputs(USAGE, stderr);
         return f.status;
-    } catch (const freq::Error &e) {
-        std::fprintf(stderr, "freqfit: %s\n", e.what());
-        return STATUS_DATA;
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "freqfit: not enough memory\n");
-        return STATUS_DATA;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "freqfit: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "freqfit: stopped by an unexpected error\n");
     }
+    return STATUS_DATA;
 }

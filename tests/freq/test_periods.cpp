@@ -238,7 +238,7 @@ TEST(PhaseDispersion, FindsTheOrbitalPeriodWhereTheSpectrumPeaksAtTheHarmonic)
     r.fmax = 6.0, r.oversample = 10.0;
     const spectrum::Grid g = freq::make_grid(r, s.n, freq::time_span(s));
     const std::vector<double> amps = freq::amplitude_spectrum(s, g);
-    const double peak = freq::highest_peak(s, g, amps);
+    const double peak = freq::highest_peak(s, g, amps).f;
     ASSERT_NEAR(peak, 2.0 / eb.period, 0.01) << "the premise: the highest peak is the harmonic";
 
     const std::vector<double> f = grid_of(freq::pdm_grid(s, {}, {}));
