@@ -15,7 +15,9 @@ pkgs=(g++ gfortran cmake make libx11-dev libgtest-dev googletest
       pybind11-dev python3-dev python3-numpy python3-pytest python3-setuptools
       python3-wheel python3-dask python3-distributed python3-pandas
       # reference values for the Python tests and the Python benchmark
-      python3-astropy)
+      python3-astropy
+      # the FITS reader users run instead, beside which bench_load times the viewer's
+      python3-fitsio)
 
 missing=()
 for p in "${pkgs[@]}"; do

@@ -22,9 +22,9 @@ constexpr double LOW_PCT = 0.01, HIGH_PCT = 0.99;  /* robust range */
 constexpr double PAD = 0.05;         /* share of the range added each side */
 constexpr int CYCLES = 2;            /* the diagram shows phases 0 to 2 */
 
-const std::vector<double> &fold_values(const Scene &s, int c)
+const double *fold_values(const Scene &s, int c)
 {
-    return s.bc.kindofdisplay == RAW ? s.d.r_raw[c] : s.d.r_red[c];
+    return s.bc.kindofdisplay == RAW ? s.d.r_raw[c].data() : s.d.r_red[c].data();
 }
 
 bool fold_possible(const Scene &s)
@@ -81,7 +81,7 @@ void paint_fold(Scene &s)
     const BC &bc = s.bc;
     Canvas &cv = s.cv;
     const int c = bc.fold_curve;
-    const std::vector<double> &v = fold_values(s, c);
+    const double *v = fold_values(s, c);
     const std::vector<double> phase = sample_phases(d, bc.fold_f);
 
     std::vector<double> kept;

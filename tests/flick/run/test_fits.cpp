@@ -195,7 +195,8 @@ TEST_F(Fits, GrownTableIsReReadFromItsNewRowsAndKeepsTheUsersMarks)
                 EXPECT_EQ(d.r[k][j], d.r_raw[k][j]) << k << "," << j;
             }
 
-    /* a table written anew with other times is read whole */
+    /* a table written anew with other times is read whole; the marks
+     * follow the times */
     std::vector<Row> moved = ROWS;
     for (auto &r : moved)
         r.time += 10;
@@ -205,7 +206,7 @@ TEST_F(Fits, GrownTableIsReReadFromItsNewRowsAndKeepsTheUsersMarks)
     EXPECT_EQ(c.from, 0);           /* read whole */
     ASSERT_EQ(d.nr, 6);
     EXPECT_DOUBLE_EQ(d.t[0], moved[0].time + 2457000.25);
-    EXPECT_EQ(d.del[0][1], DELETED) << "marks stay on samples that still exist";
+    EXPECT_EQ(d.del[0][1], PRESENT) << "a mark follows its sample's time, which is gone";
 }
 
 TEST_F(Fits, TableWithoutTimeIsRefused)

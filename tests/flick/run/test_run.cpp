@@ -41,7 +41,7 @@ TEST(RunLoad, UnusableFilesAreRefusedWithTheReasonAndNothingSaid)
         {scratch::write("head.txt", "time a b\n"),
          "The data file holds no sample (1 line without one)"},
         {scratch::write("many.txt", many + "\n"),
-         "The data file has 21 curves; at most 20 can be shown"},
+         "The data file has 21 curves; at most 20 can be shown (line 1)"},
         {"/", "Cannot read /: not a regular file"},
     };
     for (const auto &c : cases) {
@@ -53,7 +53,7 @@ TEST(RunLoad, UnusableFilesAreRefusedWithTheReasonAndNothingSaid)
     }
 }
 
-TEST(RunLoad, SaysTheFirstLineAndTheSkippedOnesAndFillsEveryVersion)
+TEST(RunLoad, SaysTheFirstLineAndTheSkippedOnesAndHoldsTheCountsOnce)
 {
     OneRun r;
     ASSERT_TRUE(r.load(scratch::write("run.txt", "# two stars\ntime a b\n1 10 20\n2 11 21\n")));
@@ -62,8 +62,14 @@ TEST(RunLoad, SaysTheFirstLineAndTheSkippedOnesAndFillsEveryVersion)
     ASSERT_EQ(r.d.nr, 2);
     ASSERT_EQ(r.d.nc, 2);
     EXPECT_EQ(r.d.name, (std::vector<std::string>{"a", "b"}));
-    for (const auto *v : {&r.d.r, &r.d.r_raw, &r.d.r_red, &r.d.r_ft})
-        EXPECT_EQ((*v)[1][1], 21.0);
+    EXPECT_EQ(r.d.r_raw[1][1], 21.0);
+    /* the version shown and the reduced values view the counts; no
+     * spectrum yet */
+    EXPECT_EQ(r.d.r[1].data(), r.d.r_raw[1].data());
+    EXPECT_EQ(r.d.r_red[1].data(), r.d.r_raw[1].data());
+    EXPECT_EQ(r.d.r[1].size(), 2u);
+    EXPECT_TRUE(r.d.r_ft[1].empty());
+    EXPECT_TRUE(r.d.red[1].empty());
     EXPECT_EQ(r.d.del[0][1], PRESENT);
 }
 
@@ -160,6 +166,7 @@ TEST(RunVersions, PointsPresentAndTheirAbscissae)
     d.t = {1, 2, 3};
     d.freq = {0.1, 0.2, 0.3};
     d.del = {{PRESENT, DELETED, PRESENT}, {PRESENT, DELETED, PRESENT}};
+    d.r_ft = {{5, 6, 7}, {}};
     d.ft_shown = {1, 0};
     const struct { int mode, curve; bool present; const std::vector<double> *x; } cases[] = {
         {RAW, 0, false, &d.t}, {REDUCED, 0, false, &d.t},
