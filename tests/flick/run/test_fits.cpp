@@ -342,4 +342,51 @@ TEST_F(Fits, TheFirstBackgroundColumnIsTheSkyAndAlwaysHasRoom)
     }
 }
 
+/* Integer columns read from their raw bytes: TSCALn and TZEROn applied,
+ * the TNULLn value a NaN that starts deleted; 8-, 16-, 32- and 64-bit. */
+TEST_F(Fits, IntegerColumnsAreScaledAndTheirNullIsDeleted)
+{
+    std::remove(path.c_str());
+    fitsfile *f = nullptr;
+    int status = 0;
+    const char *names[] = {"TIME", "B8", "I16", "J32", "K64"};
+    const char *forms[] = {"D", "B", "I", "J", "K"};
+    fits_create_file(&f, path.c_str(), &status);
+    fits_create_img(f, 8, 0, nullptr, &status);
+    fits_create_tbl(f, BINARY_TBL, 0, 5, const_cast<char **>(names), const_cast<char **>(forms),
+                    nullptr, "LC", &status);
+    double scale = 0.5, zero = 32768.0;
+    long null = -7;
+    fits_update_key(f, TDOUBLE, "TSCAL3", &scale, nullptr, &status);
+    fits_update_key(f, TDOUBLE, "TZERO3", &zero, nullptr, &status);
+    fits_update_key(f, TLONG, "TNULL4", &null, nullptr, &status);
+    fits_set_tscale(f, 3, scale, zero, &status);
+    fits_set_btblnull(f, 4, null, &status);
+    const double t[3] = {1.5, 2.5, 3.5};
+    const double b8[3] = {0, 200, 255}, i16[3] = {16384.5, 32768, 49151.5};
+    const long j32[3] = {-2000000000, -7, 123456};
+    const LONGLONG k64[3] = {-(1LL << 40), 0, 1LL << 50};
+    fits_write_col(f, TDOUBLE, 1, 1, 1, 3, const_cast<double *>(t), &status);
+    fits_write_col(f, TDOUBLE, 2, 1, 1, 3, const_cast<double *>(b8), &status);
+    fits_write_col(f, TDOUBLE, 3, 1, 1, 3, const_cast<double *>(i16), &status);
+    fits_write_col(f, TLONG, 4, 1, 1, 3, const_cast<long *>(j32), &status);
+    fits_write_col(f, TLONGLONG, 5, 1, 1, 3, const_cast<LONGLONG *>(k64), &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+    load();
+    ASSERT_EQ(d.nr, 3);
+    ASSERT_EQ(d.nc, 4);
+    for (int j = 0; j < 3; j++) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(d.t[j], t[j]);
+        EXPECT_EQ(d.r_raw[0][j], b8[j]);
+        EXPECT_EQ(d.r_raw[1][j], i16[j]);
+        EXPECT_EQ(d.r_raw[3][j], static_cast<double>(k64[j]));
+        EXPECT_EQ(d.del[2][j], j == 1 ? DELETED : PRESENT);
+    }
+    EXPECT_EQ(d.r_raw[2][0], -2000000000.0);
+    EXPECT_TRUE(std::isnan(d.r_raw[2][1]));
+    EXPECT_EQ(d.r_raw[2][2], 123456.0);
+}
+
 } // namespace
