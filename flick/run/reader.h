@@ -103,20 +103,25 @@ struct Split {
 bool read_text(int fd, off_t from, TextTable &tab, int max_curves, std::string &why,
                const Split &split = {});
 
-/* What one stretch of complete lines that follows the first sample line
- * holds (textparse.cpp): the pieces of read_text, joined in order by
- * join_piece.  Line numbers of `range` count from the piece's first line. */
+/* One stretch of complete lines that follows the first sample line
+ * (textparse.cpp): where its samples go -- t[i] and v[k][i], room for one
+ * a line -- and what it held.  Line numbers of `range` count from its
+ * first line. */
 struct Piece {
-    std::vector<double> t;
-    std::vector<std::vector<double>> v;
-    long lines = 0, skipped = 0;
+    double *t = nullptr;
+    std::vector<double *> v;
+    long samples = 0, lines = 0, skipped = 0;
     RangeNote range;
 };
+/* A piece that writes into tab's arrays from sample `at` on. */
+Piece piece_at(TextTable &tab, std::size_t at);
+/* The number of complete lines of text (line feeds). */
+std::size_t count_lines(std::string_view text);
 /* The complete lines of `text` (it ends at a line end) parsed into p, the
- * first `keep` values of each sample line kept. */
-void parse_piece(std::string_view text, int keep, Piece &p);
-/* The counts and notes of p added to tab (its samples are joined by the
- * caller); p's line numbers become the file's. */
+ * first p.v.size() values of each sample line kept. */
+void parse_piece(std::string_view text, Piece &p);
+/* The counts and notes of p added to tab; p's line numbers become the
+ * file's. */
 void join_counts(TextTable &tab, const Piece &p);
 
 /* task(i) for i = 0..count-1 on up to `threads` threads (the caller's

@@ -27,49 +27,67 @@ namespace {
 
 constexpr std::size_t HEAD_CHUNK = 1 << 16;      /* bytes a head read takes */
 constexpr std::size_t MIN_PIECE = 1 << 16;       /* smaller files: one piece */
-constexpr std::size_t MAX_PIECE = 8 << 20;       /* bytes of a piece at most */
+constexpr std::size_t MAX_PIECE = 4 << 20;       /* bytes of a piece at most: a
+                                                    round holds a few MB a thread */
 constexpr std::size_t STRADDLE = 1 << 12;        /* bytes read on past a piece */
 
-/* One piece: its bytes, what they hold, where its last complete line
- * ends (0: it owns none) and what went wrong. */
+/* One piece: its bytes, the complete lines it owns among them, where the
+ * last of them ends in the file (0: it owns none), what they held and
+ * what went wrong. */
 struct Slice {
-    std::string buf, more;
+    std::string buf;
+    std::string_view lines;
+    std::size_t count = 0;      /* line feeds in `lines` */
     Piece piece;
     off_t end = 0;
     std::size_t bytes = 0;
     int err = 0;                /* errno of a failed read, ENOMEM */
 };
 
-/* Bytes [off, off + len) of fd appended to buf, counted; false on error. */
-bool append_bytes(int fd, off_t off, std::size_t len, std::string &buf, std::string &scratch,
-                  Slice &s)
+/* A slice made ready for its next piece; its buffers keep their room. */
+void reset(Slice &s)
 {
-    scratch.resize(len);
+    s.lines = std::string_view();
+    s.count = 0;
+    s.piece = Piece{};
+    s.end = 0;
+    s.bytes = 0;
+    s.err = 0;
+}
+
+/* Bytes [off, off + len) of fd appended to buf (shorter when the file
+ * is), counted in s; false on a read error. */
+bool append_bytes(int fd, off_t off, std::size_t len, std::string &buf, Slice &s)
+{
+    const std::size_t had = buf.size();
+    buf.resize(had + len);
     std::size_t got = 0;
     while (got < len) {
-        ssize_t n = pread(fd, &scratch[got], len - got, off + static_cast<off_t>(got));
+        ssize_t n = pread(fd, &buf[had + got], len - got, off + static_cast<off_t>(got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             s.err = errno;
+            buf.resize(had + got);
             return false;
         }
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
     }
-    buf.append(scratch, 0, got);
+    buf.resize(had + got);
     s.bytes += got;
     return true;
 }
 
 /* The piece [a, b) of fd, the text starting at `base` and read up to
- * `limit`, parsed into s with `keep` values a sample. */
-void read_slice(int fd, off_t base, off_t a, off_t b, off_t limit, int keep, Slice &s)
+ * `limit`, read into s: the complete lines that start in it, the last one
+ * finished from what follows, and their count. */
+void read_slice(int fd, off_t base, off_t a, off_t b, off_t limit, Slice &s)
 {
     s.buf.clear();
     const off_t lo = a == base ? a : a - 1;     /* the byte before tells a line start */
-    if (!append_bytes(fd, lo, static_cast<std::size_t>(b - lo), s.buf, s.more, s))
+    if (!append_bytes(fd, lo, static_cast<std::size_t>(b - lo), s.buf, s))
         return;
     std::size_t first = 0;
     if (a != base) {
@@ -80,13 +98,11 @@ void read_slice(int fd, off_t base, off_t a, off_t b, off_t limit, int keep, Sli
     }
     if (first >= s.buf.size())
         return;
-    /* the last line that starts here, finished from what follows */
     off_t at = lo + static_cast<off_t>(s.buf.size());
-    std::size_t scanned = first;
     while (s.buf.back() != '\n' && at < limit) {
-        scanned = s.buf.size();
+        const std::size_t scanned = s.buf.size();
         const std::size_t want = std::min<std::size_t>(STRADDLE, static_cast<std::size_t>(limit - at));
-        if (!append_bytes(fd, at, want, s.buf, s.more, s) || s.buf.size() == scanned)
+        if (!append_bytes(fd, at, want, s.buf, s) || s.buf.size() == scanned)
             break;
         at += static_cast<off_t>(s.buf.size() - scanned);
         const std::size_t nl = s.buf.find('\n', scanned);
@@ -96,30 +112,29 @@ void read_slice(int fd, off_t base, off_t a, off_t b, off_t limit, int keep, Sli
     const std::size_t last = s.buf.rfind('\n');
     if (last == std::string::npos || last < first)
         return;
-    parse_piece(std::string_view(s.buf).substr(first, last + 1 - first), keep, s.piece);
+    s.lines = std::string_view(s.buf).substr(first, last + 1 - first);
+    s.count = count_lines(s.lines);
     s.end = lo + static_cast<off_t>(last + 1);
 }
 
-/* The pieces of a round joined to tab in order: the arrays side by side,
- * then the counts; `done` moves to the end of the last complete line. */
-void join_round(TextTable &tab, std::vector<Slice> &round, std::size_t used, unsigned threads,
-                off_t &done)
+/* The samples of the pieces closed up: each piece wrote from the room of
+ * its lines on, and skipped lines left gaps; tab is cut to the samples. */
+void close_up(TextTable &tab, std::vector<Slice> &round, std::size_t used, std::size_t base)
 {
-    run_tasks(tab.v.size() + 1, threads, [&](std::size_t a) {
-        std::vector<double> &to = a == 0 ? tab.t : tab.v[a - 1];
-        for (std::size_t i = 0; i < used; i++) {
-            const Piece &p = round[i].piece;
-            if (p.t.empty())
-                continue;               /* no sample line: no arrays */
-            const std::vector<double> &from = a == 0 ? p.t : p.v[a - 1];
-            to.insert(to.end(), from.begin(), from.end());
-        }
-    });
+    std::size_t from = base, to = base;
     for (std::size_t i = 0; i < used; i++) {
-        join_counts(tab, round[i].piece);
-        tab.bytes_read += round[i].bytes;
-        done = std::max(done, round[i].end);
+        const std::size_t n = static_cast<std::size_t>(round[i].piece.samples);
+        if (from != to && n > 0) {
+            std::memmove(&tab.t[to], &tab.t[from], n * sizeof(double));
+            for (auto &c : tab.v)
+                std::memmove(&c[to], &c[from], n * sizeof(double));
+        }
+        from += round[i].count;
+        to += n;
     }
+    tab.t.resize(to);
+    for (auto &c : tab.v)
+        c.resize(to);
 }
 
 /* Room for the samples that the rest of the file will hold, guessed from
@@ -131,6 +146,46 @@ void reserve_for(TextTable &tab, std::size_t bytes)
     tab.t.reserve(want);
     for (auto &c : tab.v)
         c.reserve(want);
+}
+
+/* One round: `used` pieces from `a` on read side by side, room made for
+ * their lines, their samples parsed into it side by side, then closed
+ * up; `done` moves to the end of the last complete line. */
+bool read_round(int fd, off_t base, off_t a, off_t limit, std::size_t piece, unsigned threads,
+                std::vector<Slice> &round, std::size_t used, TextTable &tab, off_t &done)
+{
+    run_tasks(used, threads, [&](std::size_t i) {
+        const off_t pa = a + static_cast<off_t>(i * piece);
+        const off_t pb = std::min<off_t>(pa + static_cast<off_t>(piece), limit);
+        try {
+            read_slice(fd, base, pa, pb, limit, round[i]);
+        } catch (const std::bad_alloc &) {
+            round[i].err = ENOMEM;
+        }
+    });
+    std::size_t room = tab.t.size();
+    for (std::size_t i = 0; i < used; i++) {
+        if (round[i].err != 0)
+            return false;
+        room += round[i].count;
+    }
+    const std::size_t at = tab.t.size();
+    tab.t.resize(room);
+    for (auto &c : tab.v)
+        c.resize(room);
+    std::size_t slot = at;
+    for (std::size_t i = 0; i < used; i++) {
+        round[i].piece = piece_at(tab, slot);
+        slot += round[i].count;
+    }
+    run_tasks(used, threads, [&](std::size_t i) { parse_piece(round[i].lines, round[i].piece); });
+    close_up(tab, round, used, at);
+    for (std::size_t i = 0; i < used; i++) {
+        join_counts(tab, round[i].piece);
+        tab.bytes_read += round[i].bytes;
+        done = std::max(done, round[i].end);
+    }
+    return true;
 }
 
 /* The lines of fd from `at` (which follow the first sample line) up to
@@ -147,26 +202,21 @@ bool read_body(int fd, off_t at, off_t limit, TextTable &tab, const Split &split
     if (!tab.first_line.empty())
         reserve_for(tab, rest);
     std::vector<Slice> round(threads);
-    const int keep = static_cast<int>(tab.v.size());
     for (off_t a = at; a < limit;) {
         std::size_t used = 0;
-        while (used < threads && a + static_cast<off_t>(used * piece) < limit)
-            round[used++] = Slice{};
-        run_tasks(used, threads, [&](std::size_t i) {
-            const off_t pa = a + static_cast<off_t>(i * piece);
-            const off_t pb = std::min<off_t>(pa + static_cast<off_t>(piece), limit);
-            try {
-                read_slice(fd, at, pa, pb, limit, keep, round[i]);
-            } catch (const std::bad_alloc &) {
-                round[i].err = ENOMEM;
-            }
-        });
-        for (std::size_t i = 0; i < used; i++)
-            if (round[i].err != 0) {
-                why = std::strerror(round[i].err);
+        for (; used < threads && a + static_cast<off_t>(used * piece) < limit; used++)
+            reset(round[used]);
+        try {
+            if (!read_round(fd, at, a, limit, piece, threads, round, used, tab, done)) {
+                for (std::size_t i = 0; i < used; i++)
+                    if (round[i].err != 0)
+                        why = std::strerror(round[i].err);
                 return false;
             }
-        join_round(tab, round, used, threads, done);
+        } catch (const std::bad_alloc &) {
+            why = std::strerror(ENOMEM);
+            return false;
+        }
         a += static_cast<off_t>(used * piece);
     }
     return true;
@@ -177,13 +227,13 @@ bool read_body(int fd, off_t at, off_t limit, TextTable &tab, const Split &split
  * moves past the complete lines read.  False with the errno text. */
 bool read_head(int fd, off_t *at, off_t limit, TextTable &tab, int max_curves, std::string &why)
 {
-    std::string buf, scratch;
+    std::string buf;
     Slice count;                /* counts the bytes, keeps the errno */
     while (tab.fields == 0 && *at + static_cast<off_t>(buf.size()) < limit) {
         const off_t next = *at + static_cast<off_t>(buf.size());
         const std::size_t want = std::min<std::size_t>(HEAD_CHUNK, static_cast<std::size_t>(limit - next));
         const std::size_t had = buf.size();
-        if (!append_bytes(fd, next, want, buf, scratch, count)) {
+        if (!append_bytes(fd, next, want, buf, count)) {
             why = std::strerror(count.err);
             return false;
         }

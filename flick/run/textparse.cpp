@@ -8,8 +8,10 @@
  * one stretch of complete lines, join_counts carries its counts and notes
  * over, numbering its lines after those before it.
  *
- * A number too large for a double reads as an infinity of its sign, as
- * strtod reads it; the first such field and its line are noted (tab.range)
+ * Most fields are short decimals without an exponent; they take the fast
+ * path below, whose value is the one std::from_chars gives, and the
+ * others go to textio.  A number too large for a double reads as an
+ * infinity of its sign, as strtod reads it; the first such field and its line are noted (tab.range)
  * for the load to say, with their count.
  */
 #include "reader.h"
@@ -17,8 +19,92 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
+
+constexpr int FAST_DIGITS = 15;     /* 10^15 < 2^53: the digits fit a double */
+constexpr double POW10[FAST_DIGITS + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+/*
+ * Clinger's fast path (W. D. Clinger 1990, "How to read floating point
+ * numbers accurately", Proc. ACM SIGPLAN PLDI '90, 92-101): a decimal
+ * written with at most FAST_DIGITS digits and no exponent is m / 10^f
+ * with m and 10^f exact doubles, and the one correctly rounded division
+ * gives the correctly rounded value, as std::from_chars does.
+ *   given:    [p, end), text that starts with the number
+ *   returns:  the end of the number, with its value, when it is of that
+ *             form and a separator or `end` follows it; else nullptr
+ */
+const char *scan_decimal(const char *p, const char *end, double &value)
+{
+    const bool minus = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+'))
+        p++;
+    std::uint64_t m = 0;
+    int digits = 0, frac = 0;
+    bool point = false;
+    for (; p < end && !textio::is_separator(*p); p++) {
+        if (*p >= '0' && *p <= '9') {
+            if (++digits > FAST_DIGITS)
+                return nullptr;
+            m = m * 10 + static_cast<unsigned>(*p - '0');
+            frac += point;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            return nullptr;
+        }
+    }
+    if (digits == 0)
+        return nullptr;
+    const double v = static_cast<double>(m) / POW10[frac];
+    value = minus ? -v : v;
+    return p;
+}
+
+bool fast_decimal(std::string_view field, double &value)
+{
+    const char *end = field.data() + field.size();
+    return scan_decimal(field.data(), end, value) == end;
+}
+
+const char *skip_separators(const char *p, const char *end)
+{
+    while (p < end && textio::is_separator(*p))
+        p++;
+    return p;
+}
+
+/* The sample line [p, end) read in one pass when its time and the `keep`
+ * values kept are all short decimals: its sample added to piece.  False,
+ * with nothing added, when the line needs the general reading. */
+bool fast_sample(const char *p, const char *end, Piece &piece)
+{
+    const int keep = static_cast<int>(piece.v.size());
+    double time, values[MAXCRV];
+    if (keep > MAXCRV || (p = scan_decimal(skip_separators(p, end), end, time)) == nullptr)
+        return false;
+    for (int k = 0; k < keep; k++) {
+        p = skip_separators(p, end);
+        values[k] = 0.0;                /* a missing value */
+        if (p < end && (p = scan_decimal(p, end, values[k])) == nullptr)
+            return false;
+    }
+    piece.t[piece.samples] = time;
+    for (int k = 0; k < keep; k++)
+        piece.v[k][piece.samples] = values[k];
+    piece.samples++;
+    return true;
+}
+
+/* The number of a time field; false when it holds none. */
+bool time_of(std::string_view field, double &t)
+{
+    return fast_decimal(field, t) || textio::to_double(field, t);
+}
 
 /* true when `field` spells an infinity itself ("inf", "-Infinity"). */
 bool names_infinity(std::string_view field)
@@ -40,28 +126,30 @@ void note_range(double value, std::string_view field, long line, RangeNote &note
 
 /* The sample of `line` (its time already read into `time`, the rest of
  * its fields in walk) added to p; `line_no` numbers it in p. */
-void add_sample(textio::Fields &walk, double time, std::string_view time_field, int keep,
-                long line_no, Piece &p)
+void add_sample(textio::Fields &walk, double time, std::string_view time_field, long line_no,
+                Piece &p)
 {
     std::string_view f;
-    note_range(time, time_field, line_no, p.range);
-    p.t.push_back(time);
-    for (int k = 0; k < keep; k++) {
+    if (std::isinf(time))
+        note_range(time, time_field, line_no, p.range);
+    p.t[p.samples] = time;
+    for (std::size_t k = 0; k < p.v.size(); k++) {
         double x = 0.0;
-        if (walk.next(f)) {
+        if (walk.next(f) && !fast_decimal(f, x)) {
             x = textio::leading_double(f);
             note_range(x, f, line_no, p.range);
         }
-        p.v[k].push_back(x);
+        p.v[k][p.samples] = x;
     }
+    p.samples++;
 }
 
-/* The samples of p put after those of tab. */
-void join_samples(TextTable &tab, const Piece &p)
+/* tab's arrays made n samples long. */
+void resize_all(TextTable &tab, std::size_t n)
 {
-    tab.t.insert(tab.t.end(), p.t.begin(), p.t.end());
-    for (std::size_t k = 0; k < tab.v.size() && k < p.v.size(); k++)
-        tab.v[k].insert(tab.v[k].end(), p.v[k].begin(), p.v[k].end());
+    tab.t.resize(n);
+    for (auto &c : tab.v)
+        c.resize(n);
 }
 
 /* The lines of image from pos up to and with the first sample line read
@@ -93,10 +181,10 @@ bool parse_head(std::string_view image, std::size_t &pos, TextTable &tab, int ma
         tab.v.assign(keep, {});
         if (tab.names.size() > static_cast<std::size_t>(keep))
             tab.names.resize(keep);
-        Piece first;                    /* its line is counted: number 0 */
-        first.v.resize(keep);
-        add_sample(walk, time, f, keep, 0, first);
-        join_samples(tab, first);
+        const std::size_t at = tab.t.size();
+        resize_all(tab, at + 1);
+        Piece first = piece_at(tab, at);    /* its line is counted: number 0 */
+        add_sample(walk, time, f, 0, first);
         join_counts(tab, first);
     }
     return true;
@@ -104,20 +192,43 @@ bool parse_head(std::string_view image, std::size_t &pos, TextTable &tab, int ma
 
 } // namespace
 
-void parse_piece(std::string_view text, int keep, Piece &p)
+Piece piece_at(TextTable &tab, std::size_t at)
 {
-    p.v.resize(keep);
-    std::size_t pos = 0;
-    std::string_view line, f;
-    while (textio::next_line(text, pos, line)) {
+    Piece p;
+    p.t = tab.t.data() + at;
+    for (auto &c : tab.v)
+        p.v.push_back(c.data() + at);
+    return p;
+}
+
+std::size_t count_lines(std::string_view text)
+{
+    std::size_t n = 0;
+    const char *at = text.data(), *end = at + text.size();
+    while (const void *nl = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+        n++;
+        at = static_cast<const char *>(nl) + 1;
+    }
+    return n;
+}
+
+void parse_piece(std::string_view text, Piece &p)
+{
+    const char *at = text.data(), *end = at + text.size();
+    while (const void *found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+        const char *nl = static_cast<const char *>(found);
         p.lines++;
-        textio::Fields walk(line);
-        double time;
-        if (!walk.next(f) || !textio::to_double(f, time)) {
-            p.skipped++;
-            continue;
+        if (!fast_sample(at, nl, p)) {
+            const std::string_view line(at, static_cast<std::size_t>(nl - at));
+            textio::Fields walk(line);
+            std::string_view f;
+            double time;
+            if (walk.next(f) && time_of(f, time))
+                add_sample(walk, time, f, p.lines, p);
+            else
+                p.skipped++;
         }
-        add_sample(walk, time, f, keep, p.lines, p);
+        at = nl + 1;
     }
 }
 
@@ -152,10 +263,13 @@ void parse_text(std::string_view image, TextTable &tab, int max_curves)
     }
     const std::size_t last = image.rfind('\n');
     const std::size_t end = last == std::string_view::npos || last < pos ? pos : last + 1;
-    Piece body;
-    parse_piece(image.substr(pos, end - pos), static_cast<int>(tab.v.size()), body);
-    join_samples(tab, body);
-    join_counts(tab, body);
+    const std::string_view body = image.substr(pos, end - pos);
+    const std::size_t at = tab.t.size();
+    resize_all(tab, at + count_lines(body));
+    Piece p = piece_at(tab, at);
+    parse_piece(body, p);
+    resize_all(tab, at + static_cast<std::size_t>(p.samples));
+    join_counts(tab, p);
     tab.consumed += end;
 }
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -115,6 +116,38 @@ TEST(TextPieces, TheOnePassReadsAsWritten)
     EXPECT_EQ(tab.range.line, 7);
     EXPECT_EQ(tab.range.field, "1e400");
     EXPECT_EQ(tab.range.count, 2);
+}
+
+/* Every number reads as strtod reads it, to the bit: short decimals
+ * (read the fast way), long ones, exponents, signs, and a random sweep of
+ * decimals of up to 17 digits with the point anywhere. */
+TEST(TextPieces, NumbersReadAsStrtodReadsThem)
+{
+    std::vector<std::string> fields = {
+        "0.1", "-0.0", "+.5", "5.", "-.25", "123456789012345", "999999999999999.9",
+        "1234567890123456", "0.000000000000001", "9007199254740993", "1e-5", "2.5E+3",
+        "0.30000000000000004", "00000000000000000012.5", "-17", "3.14159265358979",
+    };
+    unsigned s = 2024;
+    for (int i = 0; i < 20000; i++) {
+        std::string digits;
+        const int n = 1 + static_cast<int>((s = s * 1664525u + 1013904223u) >> 28);
+        for (int k = 0; k <= n; k++)
+            digits += static_cast<char>('0' + ((s = s * 1664525u + 1013904223u) >> 28) % 10);
+        const std::size_t at = (s >> 8) % (digits.size() + 1);
+        fields.push_back((s & 1 ? "-" : "") + digits.substr(0, at) + "." + digits.substr(at));
+    }
+    std::string text;
+    for (const auto &f : fields)
+        text += f + " " + f + "\n";
+    TextTable tab;
+    parse_text(text, tab, MAXCRV);
+    ASSERT_EQ(tab.t.size(), fields.size());
+    for (std::size_t i = 0; i < fields.size(); i++) {
+        const double want = std::strtod(fields[i].c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&tab.t[i], &want, sizeof want), 0) << fields[i];
+        ASSERT_EQ(std::memcmp(&tab.v[0][i], &want, sizeof want), 0) << fields[i];
+    }
 }
 
 /* The load says the first number too large, with its line, on the error
@@ -235,7 +268,7 @@ TEST(TextSpectra, SharedTimesGiveEachCurvesOwnSpectrum)
     for (int j = 0; j < 3000; j++) {
         const double t = j * 0.002 + 1e-5 * (j % 7);
         text += strf("%.6f %.4f %.4f %.4f\n", 2460000.5 + t, 1000 + 20 * std::sin(40 * t),
-                     500 + 5 * std::cos(71 * t) + (j % 5), 80 + (j % 3));
+                     500 + 5 * std::cos(71 * t) + (j % 5), 80.0 + (j % 3));
     }
     OneRun r;
     ASSERT_TRUE(r.load(scratch::write("spectra.txt", text)));
