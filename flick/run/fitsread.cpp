@@ -221,27 +221,35 @@ Column column_of(fitsfile *f, int col)
     return c;
 }
 
-/* The value of column c in the row at p: NaN for a null. */
+/* x with the column's TSCALn and TZEROn; left as it is (a -0 too) when
+ * they change nothing. */
+double scaled(double x, const Column &c)
+{
+    return c.scale == 1.0 && c.zero == 0.0 ? x : x * c.scale + c.zero;
+}
+
+/* The value of column c in the row at `row`: NaN for a null. */
 double value_at(const unsigned char *row, const Column &c)
 {
     const unsigned char *p = row + c.offset;
     std::uint64_t u8;
     std::uint32_t u4;
     std::uint16_t u2;
-    double x;
     long long i;
     switch (c.type) {
-    case TDOUBLE:
+    case TDOUBLE: {
+        double x;
         std::memcpy(&u8, p, 8);
         u8 = be64toh(u8);
         std::memcpy(&x, &u8, 8);
-        return x * c.scale + c.zero;
+        return scaled(x, c);
+    }
     case TFLOAT: {
-        float fl;
+        float x;
         std::memcpy(&u4, p, 4);
         u4 = be32toh(u4);
-        std::memcpy(&fl, &u4, 4);
-        return fl * c.scale + c.zero;
+        std::memcpy(&x, &u4, 4);
+        return scaled(x, c);
     }
     case TLONGLONG:
         std::memcpy(&u8, p, 8);
@@ -261,11 +269,31 @@ double value_at(const unsigned char *row, const Column &c)
     }
     if (c.has_null && i == c.null)
         return std::numeric_limits<double>::quiet_NaN();
-    return static_cast<double>(i) * c.scale + c.zero;
+    return scaled(static_cast<double>(i), c);
+}
+
+/* Column c of the n rows of `rows` (len bytes each) into out; the common
+ * unscaled 4-byte floats in a loop of their own. */
+void convert(const unsigned char *rows, long n, long len, const Column &c, double *out)
+{
+    if (c.type == TFLOAT && c.scale == 1.0 && c.zero == 0.0) {
+        const unsigned char *p = rows + c.offset;
+        for (long j = 0; j < n; j++, p += len) {
+            std::uint32_t u4;
+            float x;
+            std::memcpy(&u4, p, 4);
+            u4 = be32toh(u4);
+            std::memcpy(&x, &u4, 4);
+            out[j] = x;
+        }
+        return;
+    }
+    for (long j = 0; j < n; j++)
+        out[j] = value_at(rows + j * len, c);
 }
 
 /* Rows [first, first + n) of the table read from fd into the arrays of
- * tab from index `at` on; false on a read error. */
+ * tab from index `at` on, column by column; false on a read error. */
 bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at, TextTable &tab,
                 std::size_t &bytes)
 {
@@ -282,17 +310,23 @@ bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at,
         got += static_cast<std::size_t>(r);
     }
     bytes = got;
+    const long rl = static_cast<long>(tb.rowlength);
+    double *t = tab.t.data() + at;
+    convert(buf.data(), n, rl, tb.time, t);
+    std::vector<double> q(static_cast<std::size_t>(n), 0.0);
+    if (tb.quality)
+        convert(buf.data(), n, rl, tb.flags, q.data());
+    std::vector<char> flagged(static_cast<std::size_t>(n));
     for (long j = 0; j < n; j++) {
-        const unsigned char *row = buf.data() + j * tb.rowlength;
-        const double t = value_at(row, tb.time);
-        const double q = tb.quality ? value_at(row, tb.flags) : 0.0;
-        const bool flagged = !std::isfinite(t) || (q != 0.0 && !std::isnan(q));
-        tab.t[at + j] = t + tb.ref;
-        for (std::size_t k = 0; k < tb.values.size(); k++) {
-            const double v = value_at(row, tb.values[k]);
-            tab.v[k][at + j] = v;
-            tab.bad[k][at + j] = flagged || !std::isfinite(v);
-        }
+        flagged[j] = !std::isfinite(t[j]) || (q[j] != 0.0 && !std::isnan(q[j]));
+        t[j] += tb.ref;
+    }
+    for (std::size_t k = 0; k < tb.values.size(); k++) {
+        double *v = tab.v[k].data() + at;
+        Mark *mark = tab.bad[k].data() + at;
+        convert(buf.data(), n, rl, tb.values[k], v);
+        for (long j = 0; j < n; j++)
+            mark[j] = flagged[j] || !std::isfinite(v[j]) ? DELETED : PRESENT;
     }
     return true;
 }
@@ -309,16 +343,13 @@ bool read_rows(const char *path, const Table &tb, long first_row, TextTable &tab
     }
     const long n = static_cast<long>(tb.nrows - first_row);
     const std::size_t at = tab.t.size();
-    tab.t.resize(at + n);
-    for (std::size_t k = 0; k < tb.values.size(); k++) {
-        tab.v[k].resize(at + n);
-        tab.bad[k].resize(at + n);
-    }
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    resize_table(tab, at + n, threads);
     const long block = std::max<long>(1, static_cast<long>(BLOCK_BYTES / tb.rowlength));
     const std::size_t blocks = static_cast<std::size_t>((n + block - 1) / block);
     std::vector<std::size_t> bytes(blocks, 0);
     std::vector<char> ok(blocks, 0);
-    run_tasks(blocks, std::max(1u, std::thread::hardware_concurrency()), [&](std::size_t b) {
+    run_tasks(blocks, threads, [&](std::size_t b) {
         const long j0 = static_cast<long>(b) * block, m = std::min(block, n - j0);
         ok[b] = read_block(file.fd, tb, first_row + j0, m, at + j0, tab, bytes[b]);
     });

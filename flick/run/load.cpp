@@ -12,6 +12,7 @@
  */
 #include "reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <new>
@@ -72,8 +73,7 @@ void describe(const TextTable &tab, bool fits, int nr, Log &log)
     if (fits) {
         long bad = 0;
         for (const auto &b : tab.bad)
-            for (unsigned char x : b)
-                bad += x;
+            bad += std::count(b.begin(), b.end(), DELETED);
         std::string s = strf("FITS table of %d rows; curves:", nr);
         for (const auto &name : tab.names)
             s += " " + name;
@@ -102,11 +102,9 @@ void fill(DATA &d, TextTable &tab, int nc, int nr)
         if (k < static_cast<int>(tab.v.size()))
             d.r_raw[k] = std::move(tab.v[k]);
         d.r_raw[k].resize(nr, 0.0);
-        d.del[k].assign(nr, PRESENT);
         if (k < static_cast<int>(tab.bad.size()))
-            for (int j = 0; j < nr; j++)
-                if (tab.bad[k][j])
-                    d.del[k][j] = DELETED;
+            d.del[k] = std::move(tab.bad[k]);
+        d.del[k].resize(nr, PRESENT);
         if (k < static_cast<int>(tab.names.size()))
             d.name[k] = tab.names[k];
     }

@@ -188,8 +188,10 @@ void append_samples(DATA &d, const TextTable &tab, int from)
     for (std::size_t k = 0; k < d.del.size(); k++) {
         std::vector<Mark> &del = d.del[k];
         del.resize(keep);
-        for (std::size_t j = 0; j < n; j++)
-            del.push_back(k < tab.bad.size() && tab.bad[k][j] ? DELETED : PRESENT);
+        if (k < tab.bad.size())
+            del.insert(del.end(), tab.bad[k].begin(), tab.bad[k].end());
+        else
+            del.resize(keep + n, PRESENT);
     }
     d.nr = static_cast<int>(keep + n);
 }

@@ -53,8 +53,9 @@ struct TextTable {
     std::string first_line;         /* the first sample line, for the echo */
     std::vector<double> t;          /* time of each sample */
     std::vector<std::vector<double>> v;  /* v[k][j]: curve k, sample j */
-    std::vector<std::vector<unsigned char>> bad;  /* bad[k][j] 1: the value
-                                       starts deleted (FITS only) */
+    std::vector<std::vector<Mark>> bad;  /* FITS only: bad[k][j], the mark
+                                       a value starts with (DELETED: NaN,
+                                       null or flagged) */
     double prev_time = 0.0;         /* FITS: time of the row before */
     std::size_t consumed = 0;       /* bytes of the complete lines (each call
                                        adds those of its image) */
@@ -123,6 +124,11 @@ void parse_piece(std::string_view text, Piece &p);
 /* The counts and notes of p added to tab; p's line numbers become the
  * file's. */
 void join_counts(TextTable &tab, const Piece &p);
+
+/* Every array of tab (times, values, marks) made n long, the arrays side
+ * by side on up to `threads` threads, so that their new pages are first
+ * touched on all of them (textparse.cpp). */
+void resize_table(TextTable &tab, std::size_t n, unsigned threads = 1);
 
 /* task(i) for i = 0..count-1 on up to `threads` threads (the caller's
  * among them), each task once (tasks.cpp). */

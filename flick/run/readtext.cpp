@@ -132,9 +132,7 @@ void close_up(TextTable &tab, std::vector<Slice> &round, std::size_t used, std::
         from += round[i].count;
         to += n;
     }
-    tab.t.resize(to);
-    for (auto &c : tab.v)
-        c.resize(to);
+    resize_table(tab, to);
 }
 
 /* Room for the samples that the rest of the file will hold, guessed from
@@ -170,9 +168,7 @@ bool read_round(int fd, off_t base, off_t a, off_t limit, std::size_t piece, uns
         room += round[i].count;
     }
     const std::size_t at = tab.t.size();
-    tab.t.resize(room);
-    for (auto &c : tab.v)
-        c.resize(room);
+    resize_table(tab, room, threads);
     std::size_t slot = at;
     for (std::size_t i = 0; i < used; i++) {
         round[i].piece = piece_at(tab, slot);

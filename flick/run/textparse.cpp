@@ -144,14 +144,6 @@ void add_sample(textio::Fields &walk, double time, std::string_view time_field, 
     p.samples++;
 }
 
-/* tab's arrays made n samples long. */
-void resize_all(TextTable &tab, std::size_t n)
-{
-    tab.t.resize(n);
-    for (auto &c : tab.v)
-        c.resize(n);
-}
-
 /* The lines of image from pos up to and with the first sample line read
  * into tab; pos moves past them.  Returns false when that line has more
  * curves than can be shown: the caller refuses the file. */
@@ -182,7 +174,7 @@ bool parse_head(std::string_view image, std::size_t &pos, TextTable &tab, int ma
         if (tab.names.size() > static_cast<std::size_t>(keep))
             tab.names.resize(keep);
         const std::size_t at = tab.t.size();
-        resize_all(tab, at + 1);
+        resize_table(tab, at + 1);
         Piece first = piece_at(tab, at);    /* its line is counted: number 0 */
         add_sample(walk, time, f, 0, first);
         join_counts(tab, first);
@@ -191,6 +183,19 @@ bool parse_head(std::string_view image, std::size_t &pos, TextTable &tab, int ma
 }
 
 } // namespace
+
+void resize_table(TextTable &tab, std::size_t n, unsigned threads)
+{
+    const std::size_t values = tab.v.size(), marks = tab.bad.size();
+    run_tasks(1 + values + marks, threads, [&](std::size_t a) {
+        if (a == 0)
+            tab.t.resize(n);
+        else if (a <= values)
+            tab.v[a - 1].resize(n);
+        else
+            tab.bad[a - 1 - values].resize(n, PRESENT);
+    });
+}
 
 Piece piece_at(TextTable &tab, std::size_t at)
 {
@@ -265,10 +270,10 @@ void parse_text(std::string_view image, TextTable &tab, int max_curves)
     const std::size_t end = last == std::string_view::npos || last < pos ? pos : last + 1;
     const std::string_view body = image.substr(pos, end - pos);
     const std::size_t at = tab.t.size();
-    resize_all(tab, at + count_lines(body));
+    resize_table(tab, at + count_lines(body));
     Piece p = piece_at(tab, at);
     parse_piece(body, p);
-    resize_all(tab, at + static_cast<std::size_t>(p.samples));
+    resize_table(tab, at + static_cast<std::size_t>(p.samples));
     join_counts(tab, p);
     tab.consumed += end;
 }
