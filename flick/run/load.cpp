@@ -104,6 +104,8 @@ void fill(DATA &d, TextTable &tab, int nc, int nr)
         d.r_raw[k].resize(nr, 0.0);
         if (k < static_cast<int>(tab.bad.size()))
             d.del[k] = std::move(tab.bad[k]);
+        else
+            d.del[k].reserve(static_cast<std::size_t>(nr) + nr / 4);  /* room to grow */
         d.del[k].resize(nr, PRESENT);
         if (k < static_cast<int>(tab.names.size()))
             d.name[k] = tab.names[k];

@@ -127,7 +127,8 @@ void join_counts(TextTable &tab, const Piece &p);
 
 /* Every array of tab (times, values, marks) made n long, the arrays side
  * by side on up to `threads` threads, so that their new pages are first
- * touched on all of them (textparse.cpp). */
+ * touched on all of them; one that grows gets room for a quarter more
+ * (textparse.cpp). */
 void resize_table(TextTable &tab, std::size_t n, unsigned threads = 1);
 
 /* task(i) for i = 0..count-1 on up to `threads` threads (the caller's

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-/* Capacities at load.  The sample arrays start at MAXPTS entries and grow
- * when a file holds more samples.  MAXCRV is a hard limit: there are 20
- * colours and 20 selection keys. */
+/* MAXPTS is the number of samples the classic viewer had room for; the
+ * arrays now are as long as the run and grow with it.  MAXCRV is a hard
+ * limit: there are 20 colours and 20 selection keys. */
 constexpr int MAXPTS = 50000;
 constexpr int MAXCRV = 20;
 constexpr int MSGLEN = 132;             /* message buffers */

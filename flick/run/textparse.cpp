@@ -186,14 +186,21 @@ bool parse_head(std::string_view image, std::size_t &pos, TextTable &tab, int ma
 
 void resize_table(TextTable &tab, std::size_t n, unsigned threads)
 {
+    /* an array that must grow gets a quarter more: room for the samples a
+     * re-read appends, which costs address space, not memory, until used */
+    auto sized = [n](auto &v, auto fill) {
+        if (v.capacity() < n)
+            v.reserve(n + n / 4);
+        v.resize(n, fill);
+    };
     const std::size_t values = tab.v.size(), marks = tab.bad.size();
     run_tasks(1 + values + marks, threads, [&](std::size_t a) {
         if (a == 0)
-            tab.t.resize(n);
+            sized(tab.t, 0.0);
         else if (a <= values)
-            tab.v[a - 1].resize(n);
+            sized(tab.v[a - 1], 0.0);
         else
-            tab.bad[a - 1 - values].resize(n, PRESENT);
+            sized(tab.bad[a - 1 - values], static_cast<Mark>(PRESENT));
     });
 }
 
@@ -209,6 +216,8 @@ Piece piece_at(TextTable &tab, std::size_t at)
 std::size_t count_lines(std::string_view text)
 {
     std::size_t n = 0;
+    if (text.empty())
+        return 0;               /* its data may be no pointer at all */
     const char *at = text.data(), *end = at + text.size();
     while (const void *nl = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
         n++;
@@ -219,6 +228,8 @@ std::size_t count_lines(std::string_view text)
 
 void parse_piece(std::string_view text, Piece &p)
 {
+    if (text.empty())
+        return;
     const char *at = text.data(), *end = at + text.size();
     while (const void *found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
         const char *nl = static_cast<const char *>(found);
