@@ -24,27 +24,36 @@ using namespace bench;
 
 constexpr int APPENDS = 50;
 
+/* A run loaded from path, ready to be re-read. */
+struct Loaded {
+    DATA d;
+    ReadState rs;
+    Prewhitening pw;
+    QuietLog quiet;
+    explicit Loaded(const std::string &path) { load(d, rs, path); }
+    void reread(const std::string &path, int mode)
+    {
+        ReLoaddata(d, rs, pw, path.c_str(), mode, quiet);
+    }
+};
+
 /* Re-reads of path after each of APPENDS appended samples. */
 void plain(const char *what, const std::string &path, long n,
            void (*append)(const std::string &, long))
 {
     const Report r = in_child([&] {
-        DATA d;
-        ReadState rs;
-        Prewhitening pw;
-        QuietLog quiet;
-        load(d, rs, path);
+        Loaded run(path);
         std::vector<double> ms;
         for (int a = 0; a < APPENDS; a++) {
             append(path, n + a);
             const auto t0 = std::chrono::steady_clock::now();
-            ReLoaddata(d, rs, pw, path.c_str(), RAW, quiet);
+            run.reread(path, RAW);
             ms.push_back(ms_since(t0));
         }
-        if (d.nr != n + APPENDS)
+        if (run.d.nr != n + APPENDS)
             fail("re-read the wrong number of samples");
         return std::vector<double>{best(ms), median(ms), *std::max_element(ms.begin(), ms.end()),
-                                   static_cast<double>(rs.bytes_read)};
+                                   static_cast<double>(run.rs.bytes_read)};
     });
     std::printf("  %-5s one sample appended: best %.3f ms, median %.3f ms, worst %.3f ms; "
                 "%.0f bytes read by the last; peak %.0f MB\n",
@@ -55,19 +64,15 @@ void plain(const char *what, const std::string &path, long n,
 void spectra(const std::string &path, long n)
 {
     const Report r = in_child([&] {
-        DATA d;
-        ReadState rs;
-        Prewhitening pw;
-        QuietLog quiet;
-        load(d, rs, path);
+        Loaded run(path);
         auto t0 = std::chrono::steady_clock::now();
-        do_dft(d, -1, quiet);
+        do_dft(run.d, -1, run.quiet);
         const double all = ms_since(t0);
         std::vector<double> ms;
         for (int a = 0; a < 5; a++) {
             append_text(path, static_cast<int>(n + a));
             t0 = std::chrono::steady_clock::now();
-            ReLoaddata(d, rs, pw, path.c_str(), TRANSFORMED, quiet);
+            run.reread(path, TRANSFORMED);
             ms.push_back(ms_since(t0));
         }
         return std::vector<double>{all, best(ms), median(ms)};

@@ -345,7 +345,9 @@ bool read_rows(const char *path, const Table &tb, long first_row, TextTable &tab
     const std::size_t at = tab.t.size();
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     resize_table(tab, at + n, threads);
-    const long block = std::max<long>(1, static_cast<long>(BLOCK_BYTES / tb.rowlength));
+    /* blocks of at most BLOCK_BYTES, and at least two a thread */
+    const long most = std::max<long>(1, static_cast<long>(BLOCK_BYTES / tb.rowlength));
+    const long block = std::clamp<long>(n / (2 * static_cast<long>(threads)) + 1, 1, most);
     const std::size_t blocks = static_cast<std::size_t>((n + block - 1) / block);
     std::vector<std::size_t> bytes(blocks, 0);
     std::vector<char> ok(blocks, 0);

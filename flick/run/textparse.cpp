@@ -24,6 +24,7 @@
 
 namespace {
 
+constexpr std::size_t SMALL_GROWTH = 1 << 16;   /* samples resized on one thread */
 constexpr int FAST_DIGITS = 15;     /* 10^15 < 2^53: the digits fit a double */
 constexpr double POW10[FAST_DIGITS + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -194,6 +195,8 @@ void resize_table(TextTable &tab, std::size_t n, unsigned threads)
         v.resize(n, fill);
     };
     const std::size_t values = tab.v.size(), marks = tab.bad.size();
+    if (n < tab.t.size() + SMALL_GROWTH)
+        threads = 1;            /* a few samples: not worth a thread */
     run_tasks(1 + values + marks, threads, [&](std::size_t a) {
         if (a == 0)
             sized(tab.t, 0.0);

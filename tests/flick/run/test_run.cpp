@@ -14,20 +14,6 @@
 
 namespace {
 
-struct OneRun {
-    DATA d;
-    ReadState rs;
-    Prewhitening pw;
-    SaidLog log;
-    std::string fatal;
-
-    bool load(const std::string &path) { return Loaddata(d, rs, path.c_str(), log, fatal); }
-    Change reread(const std::string &path, int mode = RAW)
-    {
-        return ReLoaddata(d, rs, pw, path.c_str(), mode, log);
-    }
-};
-
 TEST(RunLoad, UnusableFilesAreRefusedWithTheReasonAndNothingSaid)
 {
     std::string many = "1";
