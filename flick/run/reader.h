@@ -161,7 +161,7 @@ struct ReadState {
     std::time_t failing_since = 0;  /* first failed re-read, 0 when none */
     int cnttimes = 0;               /* re-reads so far, for the progress line */
     std::size_t bytes_read = 0;     /* bytes the last load or re-read read
-                                       from the file (FITS: rows read) */
+                                       from the file (FITS: of its rows) */
 };
 
 /* Closes a file descriptor at the end of its scope. */
