@@ -65,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view text(reinterpret_cast<const char *>(data + 2), size - 2);
     const std::string_view first = text.substr(0, cut);
     const std::string path = data_file();
+    struct Remover {
+        const std::string &path;
+        ~Remover() { std::remove(path.c_str()); }
+    } remover{path};            /* no file left behind */
     QuietLog quiet;     /* the reports of the load and the re-read */
     DATA d;
     ReadState rs;
