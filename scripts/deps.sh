@@ -19,7 +19,9 @@ pkgs=(g++ gfortran cmake make libx11-dev libgtest-dev googletest
       # reference values for the Python tests and the Python benchmark
       python3-astropy
       # the reference prewhitening of the freqfit benchmark
-      python3-scipy)
+      python3-scipy
+      # the FITS reader users run instead, beside which bench_load times the viewer's
+      python3-fitsio)
 
 missing=()
 for p in "${pkgs[@]}"; do

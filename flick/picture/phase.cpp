@@ -28,9 +28,9 @@ constexpr double PAD = 0.05;         /* share of the range added each side */
 constexpr int CYCLES = 2;            /* the diagram shows phases 0 to 2 */
 constexpr int MEAN_SIZE = 4;         /* pixels across a binned mean's mark */
 
-const std::vector<double> &fold_values(const Scene &s, int c)
+const double *fold_values(const Scene &s, int c)
 {
-    return s.bc.kindofdisplay == RAW ? s.d.r_raw[c] : s.d.r_red[c];
+    return s.bc.kindofdisplay == RAW ? s.d.r_raw[c].data() : s.d.r_red[c].data();
 }
 
 bool fold_possible(const Scene &s)
@@ -108,7 +108,7 @@ void fold_value_axis(Scene &s, double lo, double hi, int y0, int h, const std::s
 
 /* The binned means over the phase, drawn twice (0 to 2) as a line with
  * marks, in the label colour over the points. */
-void fold_means(Scene &s, const std::vector<double> &phase, const std::vector<double> &v,
+void fold_means(Scene &s, const std::vector<double> &phase, const double *v,
                 const std::vector<char> &kept, double lo, double hi)
 {
     const BC &bc = s.bc;
@@ -167,7 +167,7 @@ void paint_fold(Scene &s)
     const BC &bc = s.bc;
     Canvas &cv = s.cv;
     const int c = bc.fold_curve;
-    const std::vector<double> &v = fold_values(s, c);
+    const double *v = fold_values(s, c);
     const std::vector<double> phase = sample_phases(d, bc.fold_f);
 
     std::vector<double> values;

@@ -61,7 +61,7 @@ double level_scale(const std::vector<double> &v, int nr)
     int n = nr;
     for (int j = 0; j < nr; j++)
         n -= !std::isfinite(v[j]);
-    double s = std::isfinite(v[0]) ? v[0] : 0.0;
+    double s = nr > 0 && std::isfinite(v[0]) ? v[0] : 0.0;   /* no sample: no first value */
     for (int pass = 0; pass < 2; pass++)    /* in this order, as always */
         for (int j = 0; j < nr; j++)
             if (std::isfinite(v[j]))

@@ -17,13 +17,15 @@
 #ifndef DFT_LITERAL_H
 #define DFT_LITERAL_H
 
+#include "run.h"
+
 #include <cmath>
 #include <vector>
 
 /* Rebase and mean of the samples not deleted, normalisation, grid
  * accumulated by addition, sums over the samples not deleted, amplitudes
  * in ppm stored once all are formed. */
-inline void literal_dft(double *t, double *y, int npts, const int *del, double *freq)
+inline void literal_dft(double *t, double *y, int npts, const Mark *del, double *freq)
 {
     std::vector<double> work(npts);
     double t0 = t[0], sum = 0.0;

@@ -43,9 +43,7 @@ std::string snapshot(void)
 
 /* Three curves of 200 samples in a 500 by 300 window: 100 samples in view,
  * page step 10, vertical step 15 pixels; curve 1 selected, cursor at 50.
- * The file is loaded and drawn once; every SetUp starts from a copy whose
- * sample arrays end at the 200 samples (a load leaves room for MAXPTS, which
- * no command reaches and which would make each copy slow). */
+ * The file is loaded and drawn once; every SetUp starts from a copy. */
 class Command : public testing::Test {
 protected:
     static DATA loaded_d;
@@ -63,13 +61,6 @@ protected:
         Loaddata(data.c_str());
         XreDraw(sc);
         testing::internal::GetCapturedStdout();
-        for (auto *v : {&d.t, &d.freq})
-            v->resize(d.nr);
-        for (auto *curves : {&d.r, &d.r_raw, &d.r_red, &d.r_ft})
-            for (auto &v : *curves)
-                v.resize(d.nr);
-        for (auto &v : d.del)
-            v.resize(d.nr);
         loaded_d = d;
         loaded_bc = bc;
     }
@@ -225,7 +216,7 @@ TEST_F(Command, EachCodeRunsItsCommand)
          }},
         {"control space", 0x40020, none, 0, [](auto &) { EXPECT_EQ(bc.mark, 50); }},
         {"control a", 0x40061, none, 0, [](auto &) { EXPECT_EQ(bc.select, -1); }},
-        {"control b", 0x40062, [] { bc.kindofdisplay = REDUCED; d.r_red[1][7] = 9.0; }, 1,
+        {"control b", 0x40062, [] { bc.kindofdisplay = REDUCED; own_reduced(d, 1)[7] = 9.0; }, 1,
          [](auto &) { EXPECT_EQ(d.r_red[1][7], 2014.0); }},
         {"control b in raw mode", 0x40062, none, 0, [](auto &) {
              EXPECT_EQ(screen.last_bottom(), "You must be in REDUCE mode");
@@ -499,7 +490,7 @@ namespace {
  * leaves the strip at the next key. */
 TEST_F(Command, ReadoutIsRenewedOrTakenOffWhenItStopsBeingTrue)
 {
-    d.r_red[1][50] = 7.5;
+    own_reduced(d, 1)[50] = 7.5;
     run('.');                           /* cursor to 51: the readout */
     run(0x2C);                          /* and back to 50 */
     EXPECT_EQ(screen.last_bottom(), "Curve# 01 Point# 0050 t = 150.0 counts = 2100");
@@ -530,7 +521,10 @@ TEST_F(Command, DeselectRepaintsThePaintedPicture)
 TEST_F(Command, SpectrumPointsAreNotDeleted)
 {
     bc.kindofdisplay = TRANSFORMED;
+    d.r_ft = d.r_raw;                   /* a spectrum of every curve */
+    d.freq = d.t;
     d.ft_shown.assign(3, 1);
+    show_version(d, TRANSFORMED);
     bc.xoff = 0;
     for (long key : {long('d'), long('u')}) {
         std::string before = snapshot();

@@ -42,12 +42,12 @@ void load_curves(const std::vector<double> &t, const std::vector<std::vector<dou
         std::vector<double> v(cap, SENTINEL);
         std::copy(c.begin(), c.end(), v.begin());
         d.r_raw.push_back(v);
-        d.r_red.push_back(v);
+        d.red.push_back(v);
         d.r_ft.push_back(std::vector<double>(cap, SENTINEL));
-        d.r.push_back(v);
-        d.del.push_back(std::vector<int>(cap, -1));
+        d.del.push_back(std::vector<Mark>(cap, -1));
         d.transform.push_back(1);
     }
+    show_version(d, TRANSFORMED);
     bc.select = 0;
     bc.oselect = -1;
     bc.kindofdisplay = TRANSFORMED;
@@ -179,8 +179,8 @@ TEST(DftSums, GridTimesKeptAndExtentOfTheOutput)
         EXPECT_EQ(d.t[i], t[i]) << i;
     for (int k = 0; k < n; k++)
         EXPECT_NE(d.r_ft[0][k], SENTINEL);
+    EXPECT_EQ(d.freq.size(), static_cast<std::size_t>(n));     /* the spectrum's length */
     for (int k = n; k < n + 8; k++) {
-        EXPECT_EQ(d.freq[k], SENTINEL);
         EXPECT_EQ(d.r_ft[0][k], SENTINEL);
         EXPECT_EQ(d.t[k], SENTINEL);
     }
@@ -277,13 +277,14 @@ TEST(DftCommand, OutsideTransformedModeIsRefused)
     for (int mode : {RAW, REDUCED}) {
         load_curves(t, {y});
         bc.kindofdisplay = mode;
-        const auto ft0 = d.r_ft, r0 = d.r;
+        const auto ft0 = d.r_ft;
+        const auto r0 = values_of(d.r);
         CaptureStdout();
         EXPECT_EQ(ask_dft(viewer), 0);
         EXPECT_EQ(GetCapturedStdout(), "You must switch display to TRANSFORMED mode first\n");
         EXPECT_EQ(screen.last_bottom(), "You must switch display to TRANSFORMED mode first");
         EXPECT_EQ(d.r_ft, ft0);
-        EXPECT_EQ(d.r, r0);
+        EXPECT_EQ(values_of(d.r), r0);
         EXPECT_EQ(d.transforming, 0);
         EXPECT_EQ(d.transform[0], 1);
     }
@@ -347,7 +348,8 @@ TEST(DftCommand, SelectedCurveAloneAndAgainFromReducedValues)
     make_curve(50, 5u, t, b);
     load_curves(t, {a, b});
     const auto want = expected_spectrum(1, t);
-    const auto ft0 = d.r_ft[0], r0 = d.r[0];
+    const auto ft0 = d.r_ft[0];
+    const std::vector<double> r0(d.r[0].begin(), d.r[0].end());
     bc.select = 1;
 
     for (int pass = 0; pass < 2; pass++) {
@@ -380,10 +382,9 @@ TEST(DftCommand, RefusedCurveKeepsItsReducedValuesOthersAreDone)
               "FTing\nIn FT routine\nFT of curve 0 refused: mean is zero or not finite\n"
               "In FT routine\n");
     EXPECT_EQ(d.transform[0], 0);
-    for (int i = 0; i < 40; i++) {
-        EXPECT_EQ(d.r_ft[0][i], 0.0);
+    EXPECT_TRUE(d.r_ft[0].empty());     /* no spectrum: no room for one */
+    for (int i = 0; i < 40; i++)
         EXPECT_EQ(d.r[0][i], 0.0);
-    }
     expect_spectrum(1, want);
 }
 

@@ -161,7 +161,8 @@ TEST_F(StatsSave, OneCurveFormByteForByte)
     d.del[0][2] = 1;        /* marks of another curve do not count */
     bc.select = 1;
     for (int j = 0; j < 2; j++)
-        d.r[j] = {987.25, 1.5, -2e-9};
+        d.r_raw[j] = {987.25, 1.5, -2e-9};
+    refresh_views(d);
     std::string out = save(file + "\n");
     EXPECT_EQ(out, file + "\n");
     EXPECT_EQ(scratch::slurp(file),
@@ -202,8 +203,9 @@ TEST_F(StatsSave, AllCurvesFormLeavesOutSamplesDeletedInAnyCurve)
 {
     make_store(2, {0, 0, 0, 0});
     d.t[0] = 1234.5;
-    d.r[0] = {987.25, 1, 2, 3};
-    d.r[1] = {12.5, 4, 5, 6};
+    d.r_raw[0] = {987.25, 1, 2, 3};
+    d.r_raw[1] = {12.5, 4, 5, 6};
+    refresh_views(d);
     d.del[0][1] = 1;
     d.del[1][2] = 1;
     d.del[1][3] = -1;       /* restored: present */

@@ -97,10 +97,11 @@ TEST(MappingRows, SpectrumPointsCarryNoDeletionMarks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bands);
         setup(1, 10);
-        d.r[0] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+        d.r_ft[0] = d.r_raw[0] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
         d.del[0][3] = 1;
         d.ft_shown.assign(1, c.spectrum);
         bc.kindofdisplay = TRANSFORMED;
+        show_version(d, TRANSFORMED);
         bc.repaint = bc.bands = c.bands;
         ReMap(sc);
         Point p[5];

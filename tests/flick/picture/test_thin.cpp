@@ -204,11 +204,12 @@ TEST(TimeView, KeysWorkInTime)
     d.nr = 1001;
     const double old_last = d.t[1000];
     d.t.push_back(10.5);
-    for (auto &r : d.r)
+    for (auto &r : d.r_raw)
         r.push_back(1.0);
     for (auto &m : d.del)
         m.push_back(PRESENT);
     d.nr = 1002;
+    refresh_views(d);
     follow_time(bc, d, old_last);
     EXPECT_DOUBLE_EQ(bc.tspan, 10.5);
 }

@@ -17,20 +17,6 @@
 
 namespace {
 
-struct OneRun {
-    DATA d;
-    ReadState rs;
-    Prewhitening pw;
-    SaidLog log;
-    std::string fatal;
-
-    bool load(const std::string &path) { return Loaddata(d, rs, path.c_str(), log, fatal); }
-    Change reread(const std::string &path, int mode = RAW)
-    {
-        return ReLoaddata(d, rs, pw, path.c_str(), mode, log);
-    }
-};
-
 TEST(RunLoad, UnusableFilesAreRefusedWithTheReasonAndNothingSaid)
 {
     std::string many = "1";
@@ -44,7 +30,7 @@ TEST(RunLoad, UnusableFilesAreRefusedWithTheReasonAndNothingSaid)
         {scratch::write("head.txt", "time a b\n"),
          "The data file holds no sample (1 line without one)"},
         {scratch::write("many.txt", many + "\n"),
-         "The data file has 21 curves; at most 20 can be shown"},
+         "The data file has 21 curves; at most 20 can be shown (line 1)"},
         {"/", "Cannot read /: not a regular file"},
     };
     for (const auto &c : cases) {
@@ -56,7 +42,7 @@ TEST(RunLoad, UnusableFilesAreRefusedWithTheReasonAndNothingSaid)
     }
 }
 
-TEST(RunLoad, SaysTheFirstLineAndTheSkippedOnesAndFillsEveryVersion)
+TEST(RunLoad, SaysTheFirstLineAndTheSkippedOnesAndHoldsTheCountsOnce)
 {
     OneRun r;
     ASSERT_TRUE(r.load(scratch::write("run.txt", "# two stars\ntime a b\n1 10 20\n2 11 21\n")));
@@ -65,8 +51,14 @@ TEST(RunLoad, SaysTheFirstLineAndTheSkippedOnesAndFillsEveryVersion)
     ASSERT_EQ(r.d.nr, 2);
     ASSERT_EQ(r.d.nc, 2);
     EXPECT_EQ(r.d.name, (std::vector<std::string>{"a", "b"}));
-    for (const auto *v : {&r.d.r, &r.d.r_raw, &r.d.r_red, &r.d.r_ft})
-        EXPECT_EQ((*v)[1][1], 21.0);
+    EXPECT_EQ(r.d.r_raw[1][1], 21.0);
+    /* the version shown and the reduced values view the counts; no
+     * spectrum yet */
+    EXPECT_EQ(r.d.r[1].data(), r.d.r_raw[1].data());
+    EXPECT_EQ(r.d.r_red[1].data(), r.d.r_raw[1].data());
+    EXPECT_EQ(r.d.r[1].size(), 2u);
+    EXPECT_TRUE(r.d.r_ft[1].empty());
+    EXPECT_TRUE(r.d.red[1].empty());
     EXPECT_EQ(r.d.del[0][1], PRESENT);
 }
 
@@ -163,6 +155,7 @@ TEST(RunVersions, PointsPresentAndTheirAbscissae)
     d.t = {1, 2, 3};
     d.freq = {0.1, 0.2, 0.3};
     d.del = {{PRESENT, DELETED, PRESENT}, {PRESENT, DELETED, PRESENT}};
+    d.r_ft = {{5, 6, 7}, {}};
     d.ft_shown = {1, 0};
     const struct { int mode, curve; bool present; const std::vector<double> *x; } cases[] = {
         {RAW, 0, false, &d.t}, {REDUCED, 0, false, &d.t},
@@ -211,9 +204,8 @@ TEST(RunReduce, CountsHoldingTheSkyAreReducedSkyFree)
     d.nr = 2;
     d.t = {0.0, 1.0};
     d.r_raw = {{110.0, 120.0}, {60.0, 70.0}, {10.0, 20.0}};
-    d.r_red = d.r_raw;
-    d.r = d.r_raw;
-    d.del.assign(3, std::vector<int>(2, PRESENT));
+    d.del.assign(3, std::vector<Mark>(2, PRESENT));
+    refresh_views(d);
     d.divide.assign(3, std::vector<int>(3, EXCLUDED));
     d.sky_in_counts = true;
     d.sky_flag = 1;
@@ -248,8 +240,9 @@ TEST(RunSpectra, OnAnyGridAsTheDirectSumSays)
     d.nc = 1;
     d.nr = n;
     d.t.resize(n);
-    d.r_red.assign(1, std::vector<double>(n));
-    d.del.assign(1, std::vector<int>(n, PRESENT));
+    d.r_raw.assign(1, std::vector<double>(n));
+    d.del.assign(1, std::vector<Mark>(n, PRESENT));
+    refresh_views(d);
     for (int i = 0; i < n; i++) {
         d.t[i] = 2460000.0 + 0.013 * i + 0.002 * std::sin(1.3 * i);
         d.r_red[0][i] = 500.0 + 20.0 * std::sin(6.283185307179586 * 7.3 * (d.t[i] - d.t[0]));
