@@ -16,7 +16,7 @@ namespace detail {
 /* Kernel width in grid points and shape, for an oversampling of 2: the
  * error is near 10^-(KERNEL_W - 1) of sum |c| (Barnett et al., eq. 3.2 and
  * the choice beta = 2.30 w of section 3.1.1). */
-constexpr int KERNEL_W = 13;
+constexpr int KERNEL_W = 14;
 constexpr double KERNEL_BETA = 2.30 * KERNEL_W;
 constexpr std::size_t OVERSAMPLING = 2;
 
@@ -27,7 +27,7 @@ constexpr int KERNEL_DEGREE = 14;
  * multiple of SPREAD_ALIGN on, its taps shifted by 0..SPREAD_ALIGN-1
  * points within them. */
 constexpr std::size_t SPREAD_POINTS = 16;
-constexpr std::size_t SPREAD_ALIGN = 4;
+constexpr std::size_t SPREAD_ALIGN = 2;
 static_assert(KERNEL_W + SPREAD_ALIGN - 1 <= SPREAD_POINTS, "the shifted taps fit");
 /* Coefficients of one shift: per power, one per real and imaginary part
  * of each point. */

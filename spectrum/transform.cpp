@@ -13,7 +13,16 @@
  * With theta_i = TWOPI df t[i] and the centre frequency fc = f0 + K df,
  * K = nf/2, the sum at f0 + k df is
  *     sum_i c_i exp(i m theta_i),  c_i = y[i] exp(i TWOPI fc t[i]),
- * for the integer modes m = k - K: a type-1 non-uniform FFT.  Each c_i is
+ * for the integer modes m = k - K: a type-1 non-uniform FFT.  The
+ * positions theta_i are taken from the earliest time on, which turns each
+ * mode by a phase of its own and leaves the amplitudes alone.
+ *
+ * A product such as TWOPI df, rounded once, shifts every sample's angle
+ * in proportion to it: coherently, by up to 1e-16 of the largest angle, a
+ * million radians and more on long grids, and so some 1e-10 of a peak.  So
+ * the constants TWOPI fc, df in turns of 2 pi and the drift below are
+ * found in extended precision and kept as two doubles each; what is left
+ * is the rounding of each sample's own angle, which averages out.  Each c_i is
  * spread onto a uniform grid of M >= 2 nf points of [0, 2 pi) with the
  * "exponential of semicircle" kernel (kernel.h), the grid goes through one
  * FFT, and each mode is divided by the kernel's Fourier transform
@@ -40,8 +49,7 @@ namespace spectrum {
 namespace detail {
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-constexpr double TRUE_TWOPI = 2.0 * PI;   /* the period of the transform's modes */
+constexpr long double PI_L = 3.141592653589793238462643383279502884L;
 
 /* A drift term smaller than this at the largest phase is left out. */
 constexpr double DRIFT_NEGLIGIBLE = 1e-14;
@@ -82,8 +90,36 @@ int drift_terms(double phase)
     return terms;
 }
 
-/* The grid's drift from f0 + k df into tt.drift, and the terms it needs;
- * returns the middle of the times. */
+/* A value in extended precision as two doubles, hi + lo. */
+struct Split {
+    double hi, lo;
+};
+
+Split split(long double x)
+{
+    const double hi = (double)x;
+    return {hi, (double)(x - hi)};
+}
+
+/* a + b = s + e and a * b = p + e exactly, in double (Knuth; Dekker 1971). */
+inline void two_sum(double a, double b, double &s, double &e)
+{
+    s = a + b;
+    const double bb = s - a;
+    e = (a - (s - bb)) + (b - bb);
+}
+
+inline void two_product(double a, double b, double &p, double &e)
+{
+    constexpr double SPLITTER = 134217729.0;   /* 2^27 + 1 */
+    p = a * b;
+    const double ca = SPLITTER * a, cb = SPLITTER * b;
+    const double ah = ca - (ca - a), al = a - ah, bh = cb - (cb - b), bl = b - bh;
+    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+/* The grid's drift from f0 + k df into tt.drift, (f_k - f0) - k df found
+ * exactly, and the terms it needs; returns the middle of the times. */
 double set_drift(TransformTimes &tt, const Grid &g, const double *t)
 {
     const auto [lo, hi] = std::minmax_element(t, t + tt.n);
@@ -92,7 +128,10 @@ double set_drift(TransformTimes &tt, const Grid &g, const double *t)
     fill_frequencies(g, tt.drift.data());
     double dmax = 0.0;
     for (std::size_t k = 0; k < tt.nf; k++) {
-        tt.drift[k] = TWOPI * ((tt.drift[k] - g.f0) - (double)k * g.df);
+        double s, es, p, ep;
+        two_sum(tt.drift[k], -g.f0, s, es);
+        two_product((double)k, g.df, p, ep);
+        tt.drift[k] = TWOPI * ((s - p) + (es - ep));
         dmax = std::max(dmax, std::fabs(tt.drift[k]));
     }
     tt.nterms = drift_terms(dmax * umax);
@@ -135,23 +174,22 @@ void set_order(TransformTimes &tt)
 }
 
 /* Positions on the grid, on threads cores, and the grid order, left empty
- * when the samples are in that order already. */
+ * when the samples are in that order already.  The position is the
+ * fraction of a turn of 2 pi that TWOPI df (t - t0) makes, times M. */
 void set_positions(TransformTimes &tt, const Grid &g, const double *t, unsigned threads)
 {
-    const double per_point = (double)tt.M / TRUE_TWOPI;
-    const double step = g.df * TWOPI;
+    const Split per_time = split((long double)g.df * ((long double)TWOPI / (2.0L * PI_L)));
+    const double t0 = *std::min_element(t, t + tt.n);
+    const double points = (double)tt.M;
     tt.pos.resize(tt.n);
     std::atomic<bool> sorted{true};
     for_blocks(threads, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
         bool in_order = true;
         for (std::size_t i = begin; i < end; i++) {
-            double x = step * t[i];
-            if (x < 0.0 || x >= TRUE_TWOPI) {
-                x = std::fmod(x, TRUE_TWOPI);
-                if (x < 0.0)
-                    x += TRUE_TWOPI;
-            }
-            tt.pos[i] = x * per_point;
+            const double u = t[i] - t0;
+            double turns = per_time.hi * u + per_time.lo * u;
+            turns -= std::floor(turns);
+            tt.pos[i] = turns * points;
             in_order = in_order && (i == begin || tt.pos[i] >= tt.pos[i - 1]);
         }
         if (!in_order)
@@ -184,7 +222,8 @@ void set_chunks(TransformTimes &tt)
  * order, on threads cores. */
 void set_turns(TransformTimes &tt, const Grid &g, const double *t, double tc, unsigned threads)
 {
-    const double fc = (g.f0 + (double)tt.K * g.df) * TWOPI;
+    const long double fc = ((long double)g.f0 + (long double)tt.K * (long double)g.df) * TWOPI;
+    const Split c = split(fc);
     tt.turn.resize(2 * tt.n);
     if (tt.nterms > 1)
         tt.u.resize(tt.n);
@@ -192,7 +231,7 @@ void set_turns(TransformTimes &tt, const Grid &g, const double *t, double tc, un
         double a[BLOCK];
         for (std::size_t j = begin; j < end; j++) {
             const double tj = t[tt.order.empty() ? j : tt.order[j]];
-            a[j - begin] = fc * tj;
+            a[j - begin] = c.hi * tj + c.lo * tj;
             if (tt.nterms > 1)
                 tt.u[j] = tj - tc;
         }
