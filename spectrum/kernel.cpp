@@ -63,8 +63,7 @@ std::vector<double> kernel_taps()
         const std::vector<long double> p = interpolant(x, f);
         for (std::size_t s = 0; s < SPREAD_ALIGN; s++)
             for (int j = 0; j < npts; j++)
-                for (int r = 0; r < 2; r++)
-                    c[s * SPREAD_TABLE + j * 2 * SPREAD_POINTS + 2 * (l + s) + r] = (double)p[j];
+                c[s * SPREAD_TABLE + j * SPREAD_POINTS + l + s] = (double)p[j];
     }
     return c;
 }

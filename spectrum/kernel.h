@@ -29,18 +29,16 @@ constexpr int KERNEL_DEGREE = 14;
 constexpr std::size_t SPREAD_POINTS = 16;
 constexpr std::size_t SPREAD_ALIGN = 2;
 static_assert(KERNEL_W + SPREAD_ALIGN - 1 <= SPREAD_POINTS, "the shifted taps fit");
-/* Coefficients of one shift: per power, one per real and imaginary part
- * of each point. */
-constexpr std::size_t SPREAD_TABLE = (KERNEL_DEGREE + 1) * 2 * SPREAD_POINTS;
+/* Coefficients of one shift: per power, one per point. */
+constexpr std::size_t SPREAD_TABLE = (KERNEL_DEGREE + 1) * SPREAD_POINTS;
 
 /* The kernel at z, |z| <= 1. */
 double es_kernel(double z);
 
 /*
  * The kernel's taps as polynomials, laid out for spreading:
- * c[s * SPREAD_TABLE + j * 2 * SPREAD_POINTS + 2 * p + r], r = 0, 1, is
- * the coefficient of x^j of the tap at point p for shift s (tap p - s,
- * zero outside the kernel).  For a sample whose first tap lies d in
+ * c[s * SPREAD_TABLE + j * SPREAD_POINTS + p] is the coefficient of x^j of
+ * the tap at point p for shift s (tap p - s, zero outside the kernel).  For a sample whose first tap lies d in
  * [0, 1) grid points to the right of its support's left end,
  *     es_kernel((l + d - KERNEL_W/2) / (KERNEL_W/2)) = sum_j c[j, tap l] x^j,
  * x = 2d - 1, to about 1e-16 (1.5e-13 at the two outer taps, where the

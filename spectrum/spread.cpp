@@ -16,7 +16,8 @@
  * multiple of SPREAD_ALIGN on, its taps shifted within them, so that the
  * additions of successive samples are whole aligned vectors (unaligned
  * ones that overlap the previous sample's stall the processor); the
- * shifted taps are evaluated at once by Horner's rule from tt.taps.  The
+ * shifted taps are evaluated at once by Horner's rule from tt.taps, then
+ * each doubled for the real and imaginary parts.  The
  * samples are in grid order and cut into chunks each spanning at least
  * SPREAD_POINTS grid points, so that chunks two apart never touch the
  * same point: the even chunks are spread in parallel straight onto the
@@ -36,7 +37,7 @@ namespace {
  * second layout here). */
 typedef double v4 __attribute__((vector_size(4 * sizeof(double))));
 constexpr int L = 4;
-constexpr int V = 2 * SPREAD_POINTS / L;     /* vectors of one sample's points */
+constexpr int V = SPREAD_POINTS / L;     /* vectors of one sample's taps */
 
 /* The loops over a sample's vectors are unrolled, so that they stay in
  * registers. */
@@ -74,13 +75,20 @@ void spread_chunk(const TransformTimes &tt, const double *y, std::size_t j0, std
         v4 k[V], c;
         UNROLLED
         for (int v = 0; v < V; v++)
-            load4(k[v], coef + KERNEL_DEGREE * 2 * SPREAD_POINTS + v * L);
+            load4(k[v], coef + KERNEL_DEGREE * SPREAD_POINTS + v * L);
         for (int d = KERNEL_DEGREE - 1; d >= 0; d--) {
             UNROLLED
             for (int v = 0; v < V; v++) {
-                load4(c, coef + d * 2 * SPREAD_POINTS + v * L);
+                load4(c, coef + d * SPREAD_POINTS + v * L);
                 k[v] = k[v] * x + c;
             }
+        }
+        /* each tap twice, for the real and the imaginary part of its point */
+        v4 taps[2 * V];
+        UNROLLED
+        for (int v = 0; v < V; v++) {
+            taps[2 * v] = __builtin_shufflevector(k[v], k[v], 0, 0, 1, 1);
+            taps[2 * v + 1] = __builtin_shufflevector(k[v], k[v], 2, 2, 3, 3);
         }
         double re = y[i] * tt.turn[2 * j], im = y[i] * tt.turn[2 * j + 1];
         for (int p = 0; p < p0; p++) {
@@ -91,10 +99,10 @@ void spread_chunk(const TransformTimes &tt, const double *y, std::size_t j0, std
         for (int p = 0; p < count; p++) {
             const v4 s = {re, im, re, im};
             UNROLLED
-            for (int v = 0; v < V; v++) {
+            for (int v = 0; v < 2 * V; v++) {
                 v4 a;
                 load4(a, g + v * L);
-                a += s * k[v];
+                a += s * taps[v];
                 store4(g + v * L, a);
             }
             if (p + 1 < count) {

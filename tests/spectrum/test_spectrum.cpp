@@ -372,8 +372,9 @@ TEST(SpectrumPlan, PlannedSpectraEqualUnplannedOnes)
         for (std::size_t c = 0; c < ys.size(); c++) {
             std::vector<double> one(n);
             spectrum::amplitude(s.t.data(), ys[c].data(), s.t.size(), g, one.data());
+            const double scale = mean_abs(ys[c]);
             for (std::size_t k = 0; k < n; k++)
-                ASSERT_NEAR(planned[c][k], one[k], 1e-14 * mean_abs(ys[c])) << c << " " << k;
+                ASSERT_NEAR(planned[c][k], one[k], 1e-14 * scale) << c << " " << k;
         }
         Series last = s;
         last.y = ys.back();
@@ -441,8 +442,9 @@ TEST(SpectrumBatch, CurvesOnOneTimeArrayAsAlone)
         EXPECT_TRUE(jobs[c].ok);
         std::vector<double> one(n);
         spectrum::amplitude(s.t.data(), ys[c].data(), s.t.size(), g, one.data());
+        const double scale = mean_abs(ys[c]);
         for (std::size_t k = 0; k < n; k++)
-            ASSERT_NEAR(amps[c][k], one[k], 1e-14 * mean_abs(ys[c])) << c << " " << k;
+            ASSERT_NEAR(amps[c][k], one[k], 1e-14 * scale) << c << " " << k;
     }
 }
 
