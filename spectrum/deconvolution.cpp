@@ -20,6 +20,7 @@
 #include "sums.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace spectrum {
 namespace detail {
@@ -29,7 +30,7 @@ constexpr double PI = 3.14159265358979323846;
 /* Nodes of the rule (even): with 2 w + 6 the factors agree with a rule of
  * 120 points to 1e-15, fewer lose digits fast (28: 1.5e-12). */
 constexpr int QUADRATURE_POINTS = 2 * KERNEL_W + 6;
-constexpr std::size_t SPLIT = 512;                     /* modes per table row */
+constexpr std::size_t SPLIT = 256;                     /* modes per table row */
 
 /* Gauss-Legendre nodes and weights on [0, 1] of a rule of q (even) points
  * on [-1, 1]: the positive half.  Newton's method on the three-term
@@ -59,20 +60,28 @@ void gauss_legendre_half(int q, std::vector<double> &z, std::vector<double> &wt)
     }
 }
 
+typedef double v4 __attribute__((vector_size(4 * sizeof(double))));
+
 /* row[lo] = sum_q weight[q] cos((hi SPLIT + lo) alpha z_q), lo < SPLIT, from
  * the tables of the cosines and sines (c: weight[q] cos(hi SPLIT alpha z_q),
- * s: the same with sin; cl, sl: cos and sin of lo alpha z_q). */
+ * s: the same with sin; cl, sl: cos and sin of lo alpha z_q), four at a
+ * time. */
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 void table_row(std::size_t nq, const double *c, const double *s, const double *cl,
                const double *sl, double *row)
 {
-    for (std::size_t lo = 0; lo < SPLIT; lo++)
-        row[lo] = 0.0;
-    for (std::size_t q = 0; q < nq; q++)
-        for (std::size_t lo = 0; lo < SPLIT; lo++)
-            row[lo] += c[q] * cl[q * SPLIT + lo] - s[q] * sl[q * SPLIT + lo];
+    static_assert(SPLIT % 4 == 0, "whole vectors");
+    v4 acc[SPLIT / 4] = {}, a, b;
+    for (std::size_t q = 0; q < nq; q++) {
+        for (std::size_t v = 0; v < SPLIT / 4; v++) {
+            std::memcpy(&a, cl + q * SPLIT + 4 * v, sizeof a);
+            std::memcpy(&b, sl + q * SPLIT + 4 * v, sizeof b);
+            acc[v] += c[q] * a - s[q] * b;
+        }
+    }
+    std::memcpy(row, acc, sizeof acc);
 }
 
 } // namespace

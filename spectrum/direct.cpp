@@ -44,10 +44,11 @@ constexpr double THREAD_PAIRS = 2.0e6;
 /* Seed sines and cosines of one vector of samples at the angles a. */
 inline __attribute__((always_inline)) void seed(const vd &a, int reduction, vd &s, vd &c)
 {
+    const vd none = {};
     if (reduction == 0) {
-        vsincos(a, s, c);
+        vsincos(a, none, s, c);
     } else if (reduction == 1) {
-        vsincos_long(a, s, c);
+        vsincos_long(a, none, s, c);
     } else {
         for (int l = 0; l < W; l++) {
             s[l] = std::sin(a[l]);

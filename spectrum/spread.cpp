@@ -69,7 +69,7 @@ void spread_chunk(const TransformTimes &tt, const double *y, std::size_t j0, std
     for (std::size_t j = j0; j < j1; j++) {
         const std::size_t i = tt.order.empty() ? j : tt.order[j];
         double x;
-        const std::size_t first = first_point(tt.pos[j], x);
+        const std::size_t first = first_point(tt.pos[j], tt.origin, x);
         const std::size_t shift = first % SPREAD_ALIGN;
         const double *coef = tt.taps.data() + shift * SPREAD_TABLE;
         v4 k[V], c;

@@ -7,34 +7,16 @@
 #define SPECTRUM_SUMS_H
 
 #include "kernel.h"
+#include "memory.h"
 #include "spectrum.h"
 #include "workers.h"
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
-#include <utility>
 
 namespace spectrum {
 namespace detail {
 
-/* An allocator that leaves new elements uninitialised: the arrays of a
- * plan are written in full right after they are made, and zeroing them
- * first would cost as much again. */
-template <class T>
-struct Uninitialised : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = Uninitialised<U>;
-    };
-    Uninitialised() = default;
-    template <class U>
-    Uninitialised(const Uninitialised<U> &) noexcept {}
-    template <class U>
-    void construct(U *p) noexcept { ::new ((void *)p) U; }
-    template <class U, class... A>
-    void construct(U *p, A &&...a) { ::new ((void *)p) U(std::forward<A>(a)...); }
-};
 template <class T>
 using Array = std::vector<T, Uninitialised<T>>;
 
@@ -63,9 +45,11 @@ struct TransformTimes {
     std::size_t nf = 0;             /* frequencies */
     std::size_t K = 0;              /* frequency k is mode m = k - K */
     std::size_t M = 0;              /* FFT length */
+    std::size_t origin = 0;         /* padded grid point of position 0: M/2 + GRID_PAD */
     int nterms = 1;                 /* 1 + terms of the grid's drift */
     Array<std::uint32_t> order;     /* grid order -> sample; empty: same order */
-    Array<double> pos;              /* position on the grid, in grid points, [0, M] */
+    Array<double> pos;              /* position on the grid from its middle, in grid
+                                       points, [-M/2, M/2) */
     Array<double> turn;             /* exp(i TWOPI fc t): cos, sin */
     Array<double> u;                /* t - tc (drift terms only) */
     std::vector<std::size_t> chunks;    /* spreading chunks: [chunks[c], chunks[c+1]) */
@@ -85,14 +69,14 @@ void transform_sums(const TransformTimes &tt, const double *y, double *amp, unsi
 /* Grid points on either side of [0, M) that spreading may reach. */
 constexpr std::size_t GRID_PAD = 16;
 
-/* The first grid point (offset by GRID_PAD) of the kernel of a sample at
- * pos grid points, and in x its offset from there, scaled to [-1, 1). */
-inline std::size_t first_point(double pos, double &x)
+/* The first padded grid point of the kernel of a sample at pos grid points
+ * from point origin, and in x its offset from there, scaled to [-1, 1). */
+inline std::size_t first_point(double pos, std::size_t origin, double &x)
 {
     const double left = pos - KERNEL_W / 2.0;
     const double first = std::ceil(left);
     x = 2.0 * (first - left) - 1.0;
-    return (std::size_t)((long long)first + (long long)GRID_PAD);
+    return (std::size_t)((long long)first + (long long)origin);
 }
 
 /* Spreads the strengths y[i] turn_i u_i^p, p = p0 .. p0+count-1, onto
@@ -101,8 +85,8 @@ inline std::size_t first_point(double pos, double &x)
 void spread(const TransformTimes &tt, const double *y, int p0, int count, double *grids,
             std::size_t stride, unsigned threads);
 
-/* cos and sin of the n angles a, interleaved into cs (turns.cpp). */
-void turns(const double *a, std::size_t n, double *cs);
+/* cos and sin of the n angles a + lo, interleaved into cs (turns.cpp). */
+void turns(const double *a, const double *lo, std::size_t n, double *cs);
 
 /* The deconvolution factors of modes 0..mmax on a grid of M (deconvolution.cpp). */
 std::vector<double> deconvolution(std::size_t mmax, std::size_t M, unsigned threads);

@@ -14,15 +14,19 @@
  * K = nf/2, the sum at f0 + k df is
  *     sum_i c_i exp(i m theta_i),  c_i = y[i] exp(i TWOPI fc t[i]),
  * for the integer modes m = k - K: a type-1 non-uniform FFT.  The
- * positions theta_i are taken from the earliest time on, which turns each
- * mode by a phase of its own and leaves the amplitudes alone.
+ * positions theta_i are taken from the earliest time on and from the
+ * middle of the grid, which turns each mode by a phase of its own and
+ * leaves the amplitudes alone.
  *
  * A product such as TWOPI df, rounded once, shifts every sample's angle
  * in proportion to it: coherently, by up to 1e-16 of the largest angle, a
  * million radians and more on long grids, and so some 1e-10 of a peak.  So
- * the constants TWOPI fc, df in turns of 2 pi and the drift below are
- * found in extended precision and kept as two doubles each; what is left
- * is the rounding of each sample's own angle, which averages out.  Each c_i is
+ * the constants TWOPI fc, the grid points per unit of time and the drift
+ * below are found in extended precision and kept as two doubles each, and
+ * each sample's angle TWOPI fc t and position are found exactly and
+ * rounded once, the angle after its reduction: the phase of mode m then
+ * carries m times the last place of the position, a position from the
+ * middle, and no more.  Each c_i is
  * spread onto a uniform grid of M >= 2 nf points of [0, 2 pi) with the
  * "exponential of semicircle" kernel (kernel.h), the grid goes through one
  * FFT, and each mode is divided by the kernel's Fourier transform
@@ -120,37 +124,39 @@ inline void two_product(double a, double b, double &p, double &e)
 
 /* The grid's drift from f0 + k df into tt.drift, (f_k - f0) - k df found
  * exactly, and the terms it needs; returns the middle of the times. */
-double set_drift(TransformTimes &tt, const Grid &g, const double *t)
+double set_drift(TransformTimes &tt, const Grid &g, const double *t, unsigned threads)
 {
     const auto [lo, hi] = std::minmax_element(t, t + tt.n);
     const double tc = 0.5 * (*lo + *hi), umax = 0.5 * (*hi - *lo);
     tt.drift.resize(tt.nf);
     fill_frequencies(g, tt.drift.data());
-    double dmax = 0.0;
-    for (std::size_t k = 0; k < tt.nf; k++) {
-        double s, es, p, ep;
-        two_sum(tt.drift[k], -g.f0, s, es);
-        two_product((double)k, g.df, p, ep);
-        tt.drift[k] = TWOPI * ((s - p) + (es - ep));
-        dmax = std::max(dmax, std::fabs(tt.drift[k]));
-    }
-    tt.nterms = drift_terms(dmax * umax);
+    std::vector<double> dmax((tt.nf + BLOCK - 1) / BLOCK, 0.0);   /* per block */
+    for_blocks(threads, tt.nf, BLOCK, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; k++) {
+            double s, es, p, ep;
+            two_sum(tt.drift[k], -g.f0, s, es);
+            two_product((double)k, g.df, p, ep);
+            tt.drift[k] = TWOPI * ((s - p) + (es - ep));
+            dmax[begin / BLOCK] = std::max(dmax[begin / BLOCK], std::fabs(tt.drift[k]));
+        }
+    });
+    tt.nterms = drift_terms(*std::max_element(dmax.begin(), dmax.end()) * umax);
     if (tt.nterms == 1)
         Array<double>().swap(tt.drift);
     return tc;
 }
 
-/* The first grid point of a sample's kernel (offset by GRID_PAD), and
- * the first it is written to. */
-std::size_t first_tap(double pos)
+/* The first padded grid point of a sample's kernel, and the first it is
+ * written to. */
+std::size_t first_tap(const TransformTimes &tt, double pos)
 {
     double x;
-    return first_point(pos, x);
+    return first_point(pos, tt.origin, x);
 }
 
-std::size_t first_written(double pos)
+std::size_t first_written(const TransformTimes &tt, double pos)
 {
-    const std::size_t first = first_tap(pos);
+    const std::size_t first = first_tap(tt, pos);
     return first - first % SPREAD_ALIGN;
 }
 
@@ -161,35 +167,47 @@ void set_order(TransformTimes &tt)
         throw std::bad_alloc();
     std::vector<std::uint32_t> start(tt.M + 2 * GRID_PAD + 1, 0);
     for (std::size_t i = 0; i < tt.n; i++)
-        start[first_tap(tt.pos[i]) + 1]++;
+        start[first_tap(tt, tt.pos[i]) + 1]++;
     for (std::size_t b = 1; b < start.size(); b++)
         start[b] += start[b - 1];
     tt.order.resize(tt.n);
     for (std::size_t i = 0; i < tt.n; i++)
-        tt.order[start[first_tap(tt.pos[i])]++] = (std::uint32_t)i;
+        tt.order[start[first_tap(tt, tt.pos[i])]++] = (std::uint32_t)i;
     Array<double> pos(tt.n);
     for (std::size_t j = 0; j < tt.n; j++)
         pos[j] = tt.pos[tt.order[j]];
     tt.pos.swap(pos);
 }
 
+/* The position of a sample u after t0: the grid points that TWOPI df u
+ * makes, less whole turns of M points, from the grid's middle, rounded
+ * once (per_time: points per unit of time, in two parts). */
+inline double position(double u, const Split &per_time, double M)
+{
+    double p, e;
+    two_product(per_time.hi, u, p, e);
+    e += per_time.lo * u;
+    double turns = (double)(long long)(p / M);
+    if (turns * M > p)
+        turns -= 1.0;                       /* a grid that runs down */
+    p = (p - turns * M) - 0.5 * M;          /* both exact */
+    const double pos = p + e;
+    return pos >= 0.5 * M ? pos - M : pos < -0.5 * M ? pos + M : pos;
+}
+
 /* Positions on the grid, on threads cores, and the grid order, left empty
- * when the samples are in that order already.  The position is the
- * fraction of a turn of 2 pi that TWOPI df (t - t0) makes, times M. */
+ * when the samples are in that order already. */
 void set_positions(TransformTimes &tt, const Grid &g, const double *t, unsigned threads)
 {
-    const Split per_time = split((long double)g.df * ((long double)TWOPI / (2.0L * PI_L)));
+    const Split per_time = split((long double)g.df * (long double)tt.M *
+                                 ((long double)TWOPI / (2.0L * PI_L)));
     const double t0 = *std::min_element(t, t + tt.n);
-    const double points = (double)tt.M;
     tt.pos.resize(tt.n);
     std::atomic<bool> sorted{true};
     for_blocks(threads, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
         bool in_order = true;
         for (std::size_t i = begin; i < end; i++) {
-            const double u = t[i] - t0;
-            double turns = per_time.hi * u + per_time.lo * u;
-            turns -= std::floor(turns);
-            tt.pos[i] = turns * points;
+            tt.pos[i] = position(t[i] - t0, per_time, (double)tt.M);
             in_order = in_order && (i == begin || tt.pos[i] >= tt.pos[i - 1]);
         }
         if (!in_order)
@@ -209,7 +227,7 @@ void set_chunks(TransformTimes &tt)
     tt.chunks.assign(1, 0);
     std::size_t start = 0;
     for (std::size_t j = target; j < tt.n; j++) {
-        if (first_written(tt.pos[j - 1]) >= first_written(tt.pos[start]) + SPREAD_POINTS) {
+        if (first_written(tt, tt.pos[j - 1]) >= first_written(tt, tt.pos[start]) + SPREAD_POINTS) {
             tt.chunks.push_back(j);
             start = j;
             j += target - 1;
@@ -228,14 +246,15 @@ void set_turns(TransformTimes &tt, const Grid &g, const double *t, double tc, un
     if (tt.nterms > 1)
         tt.u.resize(tt.n);
     for_blocks(threads, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
-        double a[BLOCK];
+        double a[BLOCK], lo[BLOCK];                 /* the angle c t, in two parts */
         for (std::size_t j = begin; j < end; j++) {
             const double tj = t[tt.order.empty() ? j : tt.order[j]];
-            a[j - begin] = c.hi * tj + c.lo * tj;
+            two_product(c.hi, tj, a[j - begin], lo[j - begin]);
+            lo[j - begin] += c.lo * tj;
             if (tt.nterms > 1)
                 tt.u[j] = tj - tc;
         }
-        turns(a, end - begin, &tt.turn[2 * begin]);
+        turns(a, lo, end - begin, &tt.turn[2 * begin]);
     });
 }
 
@@ -248,7 +267,8 @@ TransformTimes transform_times(const double *t, std::size_t n, const Grid &g, un
     tt.nf = g.nf;
     tt.K = g.nf / 2;
     tt.M = fft_length(std::max(OVERSAMPLING * g.nf, 2 * GRID_PAD));
-    const double tc = set_drift(tt, g, t);
+    tt.origin = tt.M / 2 + GRID_PAD;
+    const double tc = set_drift(tt, g, t, threads);
     set_positions(tt, g, t, threads);
     set_chunks(tt);
     set_turns(tt, g, t, tc, threads);

@@ -20,12 +20,9 @@
 #include "fft.h"
 #include "sums.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -45,42 +42,28 @@ constexpr double HUGE_SQUARE = 1e300;
 /* Frequencies per task when the modes are read off in parallel. */
 constexpr std::size_t READ_BLOCK = 65536;
 
-/* The grids are mapped afresh, so that they start zero, aligned to large
- * pages and, where the system lends them on request, backed by them: a
- * million-point grid then costs a few dozen page faults instead of tens of
- * thousands.  Their pages are touched first by all the cores at once. */
-constexpr std::size_t LARGE_PAGE = 2u << 20;
+/* The grids start zero; their pages are touched first by all the cores
+ * at once. */
 constexpr std::size_t PAGE = 4096;
 
 class Grids {
 public:
     /* m complex zeros, their pages touched on threads cores */
-    Grids(std::size_t m, unsigned threads)
+    Grids(std::size_t m, unsigned threads) : bytes_(m * 2 * sizeof(double))
     {
-        const std::size_t used = m * 2 * sizeof(double);
-        bytes_ = used + LARGE_PAGE;
-        void *p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-        map_ = p;
-        const std::uintptr_t a = ((std::uintptr_t)p + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
-        data_ = reinterpret_cast<double *>(a);
-#ifdef MADV_HUGEPAGE
-        madvise(data_, used, MADV_HUGEPAGE);   /* only a hint: fine if refused */
-#endif
+        data_ = static_cast<double *>(map_large(bytes_));
         char *bytes = reinterpret_cast<char *>(data_);
-        for_blocks(threads, used, LARGE_PAGE, [bytes](std::size_t begin, std::size_t end) {
+        for_blocks(threads, bytes_, LARGE_PAGE, [bytes](std::size_t begin, std::size_t end) {
             for (std::size_t b = begin; b < end; b += PAGE)
                 bytes[b] = 0;
         });
     }
-    ~Grids() { munmap(map_, bytes_); }
+    ~Grids() { unmap_large(data_, bytes_); }
     Grids(const Grids &) = delete;
     Grids &operator=(const Grids &) = delete;
     double *get() const { return data_; }
 
 private:
-    void *map_;
     std::size_t bytes_;
     double *data_;
 };

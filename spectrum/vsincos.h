@@ -2,11 +2,11 @@
  * vsincos.h - sine and cosine of W angles at once, for the inner loops of
  * the direct sums and of the transform's preparation.
  *
- * vsincos(a, s, c)        |a| < SHORT_ANGLE_MAX
- * vsincos_long(a, s, c)   |a| < LONG_ANGLE_MAX
- *   Given  a     W angles, radians
- *   Returns s, c their sines and cosines, to a few units in the last place
- *                of the reduced angle (the angle itself is taken as exact)
+ * vsincos(a, lo, s, c)        |a| < SHORT_ANGLE_MAX
+ * vsincos_long(a, lo, s, c)   |a| < LONG_ANGLE_MAX
+ *   Given  a, lo  W angles a + lo, radians, lo far below the last place of a
+ *   Returns s, c  their sines and cosines, to a few units in the last place
+ *                 of the reduced angle (the angle itself is taken as exact)
  * Beyond LONG_ANGLE_MAX the caller uses the C library.
  *
  * The angle is reduced by pi/2 in pieces (Cody & Waite 1980): n * piece is
@@ -94,7 +94,7 @@ inline __attribute__((always_inline)) void poly_sincos(const vd &r, const vl &q,
     c = (vd)((vl)c0 ^ (((q + 1) & 2) << 62));
 }
 
-inline __attribute__((always_inline)) void vsincos(const vd &a, vd &s, vd &c)
+inline __attribute__((always_inline)) void vsincos(const vd &a, const vd &lo, vd &s, vd &c)
 {
     vd k = a * INV_PIO2 + ROUNDER;
     vl q = (vl)k;                       /* low bits: the quadrant */
@@ -102,10 +102,10 @@ inline __attribute__((always_inline)) void vsincos(const vd &a, vd &s, vd &c)
     vd r = a - k * PIO2_1;
     r = r - k * PIO2_2;
     r = r - k * PIO2_3;
-    poly_sincos(r, q, s, c);
+    poly_sincos(r + lo, q, s, c);
 }
 
-inline __attribute__((always_inline)) void vsincos_long(const vd &a, vd &s, vd &c)
+inline __attribute__((always_inline)) void vsincos_long(const vd &a, const vd &lo, vd &s, vd &c)
 {
     vd k = a * INV_PIO2 + ROUNDER;
     vl q = (vl)k;
@@ -115,7 +115,7 @@ inline __attribute__((always_inline)) void vsincos_long(const vd &a, vd &s, vd &
     r = r - k * PIO2_L3;
     r = r - k * PIO2_L4;
     r = r - k * PIO2_L5;
-    poly_sincos(r, q, s, c);
+    poly_sincos(r + lo, q, s, c);
 }
 
 } // namespace detail

@@ -28,6 +28,7 @@
 // own) is printed too.  Then C curves (default 20) of the largest size on
 // one time array go through amplitude_many() on every core, as the
 // viewer's spectra of all curves do, with their time, two curves checked
+// (at 200 frequencies spread over the grid and the 50 around the peak)
 // and the batch's peak memory.  The load average is printed with each line:
 // the machine may be shared.
 
@@ -54,6 +55,7 @@ namespace {
 constexpr std::size_t CHECK_ALL_MAX = 3000;     // larger: checked at a selection
 constexpr std::size_t CHECKED_SPREAD = 2000;
 constexpr std::size_t CHECKED_PEAK = 50;
+constexpr std::size_t BATCH_SPREAD = 200;       // of each curve of the batch checked
 constexpr std::size_t LITERAL_TIMED = 100;      // frequencies the literal sum is timed at
 constexpr int REPEATS = 3;
 
@@ -222,8 +224,9 @@ double peak_mib(std::size_t npts, unsigned threads, int curves)
     return mib;
 }
 
-// The frequencies checked: all, or a spread and those around the peak.
-std::vector<std::size_t> checked(const std::vector<double> &amp)
+// The frequencies checked: all, or `spread` spread over the grid and those
+// around the highest peak.
+std::vector<std::size_t> checked(const std::vector<double> &amp, std::size_t spread = CHECKED_SPREAD)
 {
     const std::size_t nf = amp.size();
     std::vector<std::size_t> ks;
@@ -232,8 +235,8 @@ std::vector<std::size_t> checked(const std::vector<double> &amp)
             ks.push_back(k);
         return ks;
     }
-    for (std::size_t j = 0; j < CHECKED_SPREAD; j++)
-        ks.push_back(j * (nf - 1) / (CHECKED_SPREAD - 1));
+    for (std::size_t j = 0; j < spread; j++)
+        ks.push_back(j * (nf - 1) / (spread - 1));
     const std::size_t peak = (std::size_t)(std::max_element(amp.begin(), amp.end()) - amp.begin());
     for (std::size_t j = 0; j < CHECKED_PEAK; j++)
         if (peak + j >= CHECKED_PEAK / 2 && peak + j - CHECKED_PEAK / 2 < nf)
@@ -367,8 +370,7 @@ void batch_line(std::size_t npts, int curves)
     const std::vector<double> f = spectrum::frequencies(g);
     double diff = 0.0;
     for (int j : {0, curves - 1}) {
-        std::vector<std::size_t> ks = checked(amps[(std::size_t)j]);
-        ks.resize(std::min<std::size_t>(ks.size(), 200));
+        const std::vector<std::size_t> ks = checked(amps[(std::size_t)j], BATCH_SPREAD);
         diff = std::max(diff, difference(amps[(std::size_t)j], literal_at(cs[(std::size_t)j], f, ks), ks));
     }
     std::printf("%d curves x %zu samples on one time array, every core: first %.3f s, best of %d "
