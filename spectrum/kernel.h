@@ -41,8 +41,8 @@ double es_kernel(double z);
  * the tap at point p for shift s (tap p - s, zero outside the kernel).  For a sample whose first tap lies d in
  * [0, 1) grid points to the right of its support's left end,
  *     es_kernel((l + d - KERNEL_W/2) / (KERNEL_W/2)) = sum_j c[j, tap l] x^j,
- * x = 2d - 1, to about 1e-16 (1.5e-13 at the two outer taps, where the
- * kernel is itself below 1e-12 and not smooth at the end).
+ * x = 2d - 1, to about 1e-16 (1.5e-14 at the two outer taps, where the
+ * kernel is itself near 1e-14 and not smooth at the end).
  */
 std::vector<double> kernel_taps();
 

@@ -11,18 +11,19 @@
  *          threads  cores to use (0: every core)
  *   Returns grids   with each strength added, times the kernel, at the
  *                   KERNEL_W grid points around its sample's position
+ *                   (tt.pos from point tt.origin)
  *
  * A sample's kernel is written to SPREAD_POINTS grid points from a
  * multiple of SPREAD_ALIGN on, its taps shifted within them, so that the
  * additions of successive samples are whole aligned vectors (unaligned
  * ones that overlap the previous sample's stall the processor); the
  * shifted taps are evaluated at once by Horner's rule from tt.taps, then
- * each doubled for the real and imaginary parts.  The
- * samples are in grid order and cut into chunks each spanning at least
- * SPREAD_POINTS grid points, so that chunks two apart never touch the
- * same point: the even chunks are spread in parallel straight onto the
- * grids, then the odd ones.  Every point receives its terms in the same
- * order whatever the number of cores.
+ * each doubled for the real and imaginary parts.  The samples are in grid
+ * order and cut into chunks each spanning at least SPREAD_POINTS grid
+ * points, so that chunks two apart never touch the same point: the even
+ * chunks are spread in parallel straight onto the grids, then the odd
+ * ones.  Every point receives its terms in the same order whatever the
+ * number of cores.
  */
 #include "sums.h"
 
