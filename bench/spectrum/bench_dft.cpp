@@ -248,17 +248,10 @@ std::vector<std::size_t> checked(const std::vector<double> &amp, std::size_t spr
 std::vector<double> literal_at(const Curve &c, const std::vector<double> &f,
                                const std::vector<std::size_t> &ks)
 {
-    std::vector<double> out(ks.size());
-    const unsigned nt = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> th;
-    for (unsigned w = 0; w < nt; w++)
-        th.emplace_back([&, w]() {
-            for (std::size_t j = w; j < ks.size(); j += nt)
-                out[j] = literal_amplitude_ld(c.t, c.y, {f[ks[j]]})[0];
-        });
-    for (auto &x : th)
-        x.join();
-    return out;
+    std::vector<double> fk;
+    for (std::size_t k : ks)
+        fk.push_back(f[k]);
+    return literal_amplitude_ld_cores(c.t, c.y, fk);
 }
 
 // Largest difference of amp from the literal sum over the largest literal

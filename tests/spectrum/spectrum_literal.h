@@ -13,14 +13,19 @@
  *   double as the literal sum above rounds it (Angle::as_double); its
  *   cosine, sine and the sums in long double.
  *
+ * literal_amplitude_ld_cores(t, y, freq, angle)
+ *   the same, the frequencies shared among the processor's cores.
+ *
  * Kept as the reference the spectrum library is checked (tests) and timed
  * (benchmark) against.
  */
 #ifndef SPECTRUM_LITERAL_H
 #define SPECTRUM_LITERAL_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <thread>
 #include <vector>
 
 inline std::vector<double> literal_amplitude(const std::vector<double> &t,
@@ -66,6 +71,24 @@ inline std::vector<double> literal_amplitude_ld(const std::vector<double> &t,
         S /= (long double)n;
         amp[k] = (double)(2 * std::sqrt(C * C + S * S));
     }
+    return amp;
+}
+
+inline std::vector<double> literal_amplitude_ld_cores(const std::vector<double> &t,
+                                                      const std::vector<double> &y,
+                                                      const std::vector<double> &freq,
+                                                      Angle angle = Angle::exact)
+{
+    std::vector<double> amp(freq.size());
+    const unsigned nt = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < nt; w++)
+        workers.emplace_back([&, w]() {
+            for (std::size_t k = w; k < freq.size(); k += nt)
+                amp[k] = literal_amplitude_ld(t, y, {freq[k]}, angle)[0];
+        });
+    for (auto &th : workers)
+        th.join();
     return amp;
 }
 

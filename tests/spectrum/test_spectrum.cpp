@@ -84,17 +84,7 @@ double tolerance(const std::vector<double> &t, const std::vector<double> &f)
 std::vector<double> literal_ld(const Series &s, const std::vector<double> &f,
                                Angle angle = Angle::exact)
 {
-    std::vector<double> want(f.size());
-    const unsigned nt = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> workers;
-    for (unsigned w = 0; w < nt; w++)
-        workers.emplace_back([&, w]() {
-            for (std::size_t j = w; j < f.size(); j += nt)
-                want[j] = literal_amplitude_ld(s.t, s.y, {f[j]}, angle)[0];
-        });
-    for (auto &th : workers)
-        th.join();
-    return want;
+    return literal_amplitude_ld_cores(s.t, s.y, f, angle);
 }
 
 /* Largest difference of amp[ks[j]] from want[j], in units of sum |y| / n. */
