@@ -7,6 +7,10 @@
  * that spectra of the same length do not plan again; like FFTW's own
  * tables, they are shared by the whole process.
  *
+ * FFTW's threads are kept by the process that started them: a process
+ * forked after they ran waits forever on its first threaded transform, so
+ * a forked process transforms on one thread.
+ *
  * FFTW aborts the process when its own allocations fail, and its threads
  * wait forever when one cannot be started.  So before planning and before
  * executing, the address space FFTW may need (PLAN_MEMORY and RUN_MEMORY
@@ -17,6 +21,7 @@
 #include "workers.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -44,6 +49,7 @@ struct Kept {
 
 std::mutex fftw_mutex;      /* FFTW's planner, and the kept plans */
 std::vector<Kept> kept;     /* most recently made last */
+pid_t threads_owner = 0;    /* the process that set up FFTW's threads */
 
 std::size_t stack_bytes()
 {
@@ -61,11 +67,13 @@ std::size_t fftw_bytes(std::size_t M, unsigned threads, std::size_t lengths)
     return lengths * M * sizeof(fftw_complex) + stacks;
 }
 
-/* Under fftw_mutex: FFTW's threads, set up once; false if they cannot be. */
+/* Under fftw_mutex: FFTW's threads, set up once; false if they cannot be
+ * or this process was forked from the one that set them up. */
 bool threads_ready()
 {
-    static const bool ready = fftw_init_threads() != 0;
-    return ready;
+    if (threads_owner == 0 && fftw_init_threads() != 0)
+        threads_owner = getpid();
+    return threads_owner == getpid();
 }
 
 /* Under fftw_mutex: a plan of length M on threads, or nullptr when the

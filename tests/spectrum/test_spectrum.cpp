@@ -5,6 +5,9 @@
  * themselves; plans and batches; degenerate input. */
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -377,6 +380,32 @@ TEST(SpectrumPlan, PlannedSpectraEqualUnplannedOnes)
             fk.push_back(f[k]);
         EXPECT_LE(difference(planned.back(), literal_ld(last, fk), ks, last), tolerance(s.t, fk));
     }
+}
+
+/* A process forked after spectra ran on several cores computes the same
+ * spectra (FFTW's threads stay behind in the parent: a child that waited
+ * for them would never end; an alarm ends it instead). */
+TEST(SpectrumPlan, ForkedProcessComputesSpectra)
+{
+    const std::size_t n = 30000;
+    const Series s = make_series(n, 21u, 13);
+    spectrum::Grid g = spectrum::viewer_grid(s.span, n);
+    g.accumulated = false;              /* one drift term: a grid to each FFT */
+    std::vector<double> before(n), after(n, -1.0);
+    spectrum::amplitude(s.t.data(), s.y.data(), s.t.size(), g, before.data());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(30);
+        spectrum::amplitude(s.t.data(), s.y.data(), s.t.size(), g, after.data());
+        for (std::size_t k = 0; k < n; k++)
+            if (std::fabs(after[k] - before[k]) > 1e-14 * mean_abs(s.y))
+                _exit(1);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 /* A batch of curves of different lengths and grids, more curves than
