@@ -49,6 +49,39 @@ const std::vector<double> &xvalues(const DATA &d, int mode, int curve)
     return d.t;
 }
 
+bool shows_periodogram(const DATA &d, int mode, int c)
+{
+    return shows_spectrum(d, mode, c) && c < (int)d.ft_source.size()
+           && (d.ft_source[c] == FT_OF_BLS || d.ft_source[c] == FT_OF_PDM);
+}
+
+void show_spectrum(DATA &d, int c, int mode, const std::vector<double> &freqs,
+                   const std::vector<double> &amp)
+{
+    if ((int)d.freq.size() < d.nr)
+        d.freq.resize(d.nr);
+    for (int k = 0; k < d.nr; k++) {
+        d.freq[k] = freqs[k];
+        d.r_ft[c][k] = amp[k];
+    }
+    d.transform[c] = HAS_SPECTRUM;
+    if ((int)d.ft_shown.size() < d.nc)
+        d.ft_shown.resize(d.nc, 0);
+    d.ft_shown[c] = 1;
+    if (mode == TRANSFORMED)
+        copy_array(d, d.r[c].data(), d.r_ft[c].data());
+}
+
+void drop_spectrum(DATA &d, int c, int mode)
+{
+    if (c < (int)d.ft_shown.size())
+        d.ft_shown[c] = 0;
+    d.transform[c] = NO_SPECTRUM;
+    copy_array(d, d.r_ft[c].data(), d.r_red[c].data());
+    if (mode == TRANSFORMED)
+        copy_array(d, d.r[c].data(), d.r_ft[c].data());
+}
+
 bool point_present(const DATA &d, int mode, int c, int i)
 {
     return shows_spectrum(d, mode, c) || d.del[c][i] == PRESENT;

@@ -61,6 +61,8 @@ struct BC {
     int xleng = 0;                  /* samples across the window */
     int cursor = 0;                 /* sample under the cursor */
     int mark = 0;                   /* start of the scatter range */
+    int marked = 0;                 /* 1: the mark was set (Control space)
+                                       and no minimum has used it yet */
     int xmax = 0;                   /* d.nr at the last mapping */
     int cnct = 0;                   /* 0 points, 1 connected lines */
     int select = -1;                /* selected curve, -1 none */
