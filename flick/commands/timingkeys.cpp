@@ -12,7 +12,8 @@
  *   Shift e  the last minimum taken out of the table
  *   Shift t  the table of minima saved to a file named in the terminal
  *   v        in TRANSFORMED mode, the selected curve's amplitude
- *            spectrum, BLS periodogram and PDM periodogram in turn; the
+ *            spectrum, BLS periodogram and PDM periodogram in turn, each
+ *            whole in view with the cursor on its best frequency; the
  *            best period on the terminal, the foot strip and the head
  *            strip.  It needs the painted picture.
  */
@@ -94,6 +95,23 @@ int save_minima(Viewer &v)
     return 0;
 }
 
+/* The whole spectrum or periodogram in view (by point: TRANSFORMED mode
+ * has no time view), the cursor on the point nearest frequency f. */
+void whole_spectrum(Viewer &v, double f)
+{
+    BC &bc = v.bc;
+    const DATA &d = v.d;
+    bc.xoff = 0;
+    fit_samples(bc, d);
+    GetBC(bc, d, geometry_of(v.screen));
+    const auto end = d.freq.begin() + std::min<std::size_t>(d.nr, d.freq.size());
+    const auto k = std::lower_bound(d.freq.begin(), end, f);
+    int p = static_cast<int>(k - d.freq.begin());
+    if (p > 0 && (p == d.nr || f - d.freq[p - 1] < d.freq[p] - f))
+        p--;
+    bc.cursor = std::clamp(p, 0, std::max(d.nr - 1, 0));
+}
+
 /* v: spectrum -> BLS -> PDM -> spectrum of the selected curve. */
 int next_periodogram(Viewer &v)
 {
@@ -114,6 +132,7 @@ int next_periodogram(Viewer &v)
     const int now = shows_periodogram(v.d, TRANSFORMED, c) ? v.d.ft_source[c] : FT_OF_DATA;
     if (now == FT_OF_PDM) {
         do_dft(v.d, c, v.log);
+        whole_spectrum(v, 0.0);
         v.log.say(strf("Amplitude spectrum of curve %d\n", c));
         status(v, bc.status);
         return 1;
@@ -121,6 +140,7 @@ int next_periodogram(Viewer &v)
     const int next = now == FT_OF_BLS ? FT_OF_PDM : FT_OF_BLS;
     if (!show_periodogram(v.pg, v.d, c, next, TRANSFORMED, v.log))
         return 0;
+    whole_spectrum(v, next == FT_OF_BLS ? v.pg.bls.frequency : v.pg.pdm.frequency);
     std::string head = periodogram_text(v.pg);
     head.pop_back();        /* the line feed */
     status(v, head.c_str());

@@ -180,6 +180,7 @@ int sample_at(const BC &bc, const DATA &d, int x);
 int zoom_at(BC &bc, const DATA &d, int x, int e);
 int pan_to(BC &bc, const DATA &d, int xoff0, int dx);
 void fit_view(BC &bc, const DATA &d, const Geometry &g);
+void fit_samples(BC &bc, const DATA &d);
 
 /* timeview.cpp: the time axis of the painted picture.  While
  * time_view(bc) holds, the plot area shows the times tv0 .. tv0 + tspan,
