@@ -33,11 +33,11 @@ namespace {
 freq::Series kept_series(const DATA &d, int c, std::vector<unsigned char> &out)
 {
     out.assign(d.nr, 0);
-    const std::vector<double> &y = d.r_red[c];
+    const double *y = d.r_red[c].data();
     for (int i = 0; i < d.nr; i++)
         out[i] = !point_present(d, REDUCED, c, i) || !std::isfinite(y[i])
                  || !std::isfinite(d.t[i]);
-    return freq::Series{d.t.data(), y.data(), static_cast<std::size_t>(d.nr), out.data()};
+    return freq::Series{d.t.data(), y, static_cast<std::size_t>(d.nr), out.data()};
 }
 
 /* The periodogram of s into pg. */
@@ -109,6 +109,13 @@ bool show_periodogram(Periodogram &pg, DATA &d, int c, int kind, int mode, Log &
             drop_spectrum(d, j, mode);
     log.say(periodogram_text(pg));
     return true;
+}
+
+void drop_periodograms(DATA &d, int keep, int mode)
+{
+    for (int j = 0; j < d.nc; j++)
+        if (j != keep && shows_periodogram(d, TRANSFORMED, j))
+            drop_spectrum(d, j, mode);
 }
 
 std::string periodogram_text(const Periodogram &pg)

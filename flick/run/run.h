@@ -9,9 +9,8 @@
  * reference.  What they have to say goes to a Log; the owner decides where
  * it is shown.  Errors are returned.
  *
- * The reader, the re-read, the prewhitening state and the timing and
- * period searches have headers of their own (reader.h, prewhiten.h,
- * searches.h), included here.
+ * The reader, the re-read and the prewhitening state have headers of their
+ * own (reader.h, prewhiten.h), included here.
  */
 #ifndef FLICK_RUN_H
 #define FLICK_RUN_H

@@ -2,7 +2,7 @@
  * searches.h - the viewer's timing and period searches on the timing and
  * freq libraries: the table of minima measured so far, and the box
  * least-squares or phase-dispersion periodogram of one curve.  Included
- * by run.h.
+ * by run.h, like the headers of the reader and the prewhitening.
  *
  * Minima are measured on the version of a curve shown (its counts in RAW
  * mode, its reduced values in REDUCED mode), deleted samples and values
@@ -70,5 +70,8 @@ struct Periodogram {
 bool show_periodogram(Periodogram &pg, DATA &d, int c, int kind, int mode, Log &log);
 /* The line said for the periodogram's best period. */
 std::string periodogram_text(const Periodogram &pg);
+/* The periodograms of the curves but `keep` dropped: a spectrum of `keep`
+ * has replaced the frequencies they lay on. */
+void drop_periodograms(DATA &d, int keep, int mode);
 
 #endif

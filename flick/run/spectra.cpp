@@ -4,8 +4,7 @@
  * do_dft(d, curve, log)
  *   Transforms the reduced values of curve `curve`, or of every curve when
  *   it is negative, puts the spectra into d.r and marks the curves so
- *   that every re-read recomputes them.  A BLS or PDM periodogram of
- *   another curve, which lay on the frequencies replaced, is dropped.
+ *   that every re-read recomputes them.
  *
  * dft_curves(d, curves, log)
  *   Copies the reduced values of each listed curve into d.r_ft and turns
@@ -232,11 +231,6 @@ void do_dft(DATA &d, int curve, Log &log)
     dft_curves(d, curves, log);
     for (int j : curves)
         copy_array(d, d.r[j].data(), d.r_ft[j].data());
-    /* a periodogram of another curve lay on the frequencies d.freq held */
-    for (int j = 0; j < d.nc; j++)
-        if (shows_periodogram(d, TRANSFORMED, j)
-            && std::find(curves.begin(), curves.end(), j) == curves.end())
-            drop_spectrum(d, j, TRANSFORMED);
     d.transforming = 1;
 }
 

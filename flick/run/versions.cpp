@@ -6,6 +6,8 @@
 
 #include "freq/freq.h"
 
+#include <algorithm>
+
 namespace {
 
 const std::vector<std::vector<double>> &version(const DATA &d, int mode)
@@ -58,18 +60,20 @@ bool shows_periodogram(const DATA &d, int mode, int c)
 void show_spectrum(DATA &d, int c, int mode, const std::vector<double> &freqs,
                    const std::vector<double> &amp)
 {
-    if ((int)d.freq.size() < d.nr)
-        d.freq.resize(d.nr);
-    for (int k = 0; k < d.nr; k++) {
-        d.freq[k] = freqs[k];
-        d.r_ft[c][k] = amp[k];
-    }
+    const std::size_t n = d.nr;
+    if (d.freq.size() < n)
+        d.freq.resize(n);
+    std::copy(freqs.begin(), freqs.begin() + n, d.freq.begin());
+    if (d.r_ft.size() < static_cast<std::size_t>(d.nc))
+        d.r_ft.resize(d.nc);
+    if (d.r_ft[c].size() < n)
+        d.r_ft[c].resize(n);
+    std::copy(amp.begin(), amp.begin() + n, d.r_ft[c].begin());
     d.transform[c] = HAS_SPECTRUM;
     if ((int)d.ft_shown.size() < d.nc)
         d.ft_shown.resize(d.nc, 0);
     d.ft_shown[c] = 1;
-    if (mode == TRANSFORMED)
-        copy_array(d, d.r[c].data(), d.r_ft[c].data());
+    show_version(d, mode);
 }
 
 void drop_spectrum(DATA &d, int c, int mode)
@@ -77,9 +81,10 @@ void drop_spectrum(DATA &d, int c, int mode)
     if (c < (int)d.ft_shown.size())
         d.ft_shown[c] = 0;
     d.transform[c] = NO_SPECTRUM;
-    copy_array(d, d.r_ft[c].data(), d.r_red[c].data());
-    if (mode == TRANSFORMED)
-        copy_array(d, d.r[c].data(), d.r_ft[c].data());
+    /* what a curve without a spectrum shows in TRANSFORMED mode */
+    if (c < (int)d.r_ft.size() && d.r_ft[c].size() >= static_cast<std::size_t>(d.nr))
+        std::copy(d.r_red[c].data(), d.r_red[c].data() + d.nr, d.r_ft[c].begin());
+    show_version(d, mode);
 }
 
 bool point_present(const DATA &d, int mode, int c, int i)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "run_log.h"
+#include "scratch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,21 +18,28 @@
 
 namespace {
 
-/* A run of nc curves of nr samples, every sample present, in REDUCED
- * mode (d.r the reduced values). */
-DATA make_run(int nc, int nr)
+/* A run loaded from a text file as the viewer loads it: the times t and
+ * one column per curve (a header row names them, so none is the sky), in
+ * REDUCED mode. */
+DATA load_run(const std::vector<double> &t, const std::vector<std::vector<double>> &curves)
 {
+    std::string text = "time";
+    for (std::size_t c = 0; c < curves.size(); c++)
+        text += " c" + std::to_string(c);
+    text += "\n";
+    for (std::size_t i = 0; i < t.size(); i++) {
+        text += strf("%.17g", t[i]);
+        for (const auto &v : curves)
+            text += strf(" %.17g", v[i]);
+        text += "\n";
+    }
     DATA d;
-    d.nc = nc;
-    d.nr = nr;
-    d.t.assign(nr, 0.0);
-    d.freq.assign(nr, 0.0);
-    d.r.assign(nc, std::vector<double>(nr, 0.0));
-    d.r_raw = d.r_red = d.r_ft = d.r;
-    d.del.assign(nc, std::vector<int>(nr, PRESENT));
-    d.divide.assign(nc, std::vector<int>(nc, EXCLUDED));
-    d.transform.assign(nc, NO_SPECTRUM);
-    d.ft_shown.assign(nc, 0);
+    ReadState rs;
+    SaidLog log;
+    std::string fatal;
+    EXPECT_TRUE(Loaddata(d, rs, scratch::write("searches.txt", text).c_str(), log, fatal))
+        << fatal;
+    show_version(d, REDUCED);
     return d;
 }
 
@@ -43,19 +51,21 @@ constexpr int NR = 400, NEAR = 201, NAN_AT = 190;
 
 DATA eclipse_run()
 {
-    DATA d = make_run(2, NR);
     std::mt19937 gen(25);
     std::normal_distribution<double> noise(0.0, NOISE);
+    std::vector<double> t(NR);
+    std::vector<std::vector<double>> y(2, std::vector<double>(NR));
     for (int i = 0; i < NR; i++) {
-        d.t[i] = 2460000.2 + 0.0005 * i;
-        const double x = (d.t[i] - T0) / W;
-        d.r_red[1][i] = 1.0 - DEPTH * std::exp(-0.5 * x * x) + noise(gen);
-        d.r_red[0][i] = 1.0 + noise(gen);
+        t[i] = 2460000.2 + 0.0005 * i;
+        const double x = (t[i] - T0) / W;
+        y[1][i] = 1.0 - DEPTH * std::exp(-0.5 * x * x) + noise(gen);
+        y[0][i] = 1.0 + noise(gen);
     }
-    d.r_red[1][NEAR] = 5.0;
+    y[1][NEAR] = 5.0;
+    DATA d = load_run(t, y);
     d.del[1][NEAR] = DELETED;
     d.r_red[1][NAN_AT] = NAN;
-    d.r = d.r_red;
+    show_version(d, REDUCED);
     return d;
 }
 
@@ -161,19 +171,21 @@ constexpr int NT = 1500, PER_NIGHT = 75;
 
 DATA transit_run()
 {
-    DATA d = make_run(2, NT);
     std::mt19937 gen(7);
     std::normal_distribution<double> noise(0.0, 0.001);
+    std::vector<double> t(NT);
+    std::vector<std::vector<double>> y(2, std::vector<double>(NT));
     for (int i = 0; i < NT; i++) {
-        d.t[i] = 2460000.0 + i / PER_NIGHT + (i % PER_NIGHT) * (1.0 / 3.0 / PER_NIGHT);
-        const double phase = std::fmod(d.t[i] - 2459999.9, P_TRANSIT) / P_TRANSIT;
-        d.r_red[1][i] = 1.0 - (phase < 0.08 / P_TRANSIT ? 0.01 : 0.0) + noise(gen);
-        d.r_red[0][i] = 1.0 + noise(gen);
-        d.r_ft[0][i] = 100.0 + i;       /* curve 0's spectrum */
+        t[i] = 2460000.0 + i / PER_NIGHT + (i % PER_NIGHT) * (1.0 / 3.0 / PER_NIGHT);
+        const double phase = std::fmod(t[i] - 2459999.9, P_TRANSIT) / P_TRANSIT;
+        y[1][i] = 1.0 - (phase < 0.08 / P_TRANSIT ? 0.01 : 0.0) + noise(gen);
+        y[0][i] = 1.0 + noise(gen);
     }
-    d.ft_shown[0] = 1;
-    d.transform[0] = HAS_SPECTRUM;
-    d.r = d.r_ft;
+    DATA d = load_run(t, y);
+    QuietLog quiet;
+    do_dft(d, 0, quiet);                /* curve 0's spectrum */
+    show_version(d, TRANSFORMED);
+    EXPECT_TRUE(shows_spectrum(d, TRANSFORMED, 0));
     return d;
 }
 
@@ -213,9 +225,10 @@ TEST(RunPeriodogram, BlsFindsTheTransitAndTakesTheSpectrumsPlace)
     EXPECT_FALSE(shows_periodogram(d, REDUCED, 1));
     expect_grid_points(d, 1, pg, true);
     EXPECT_EQ(d.r[1], d.r_ft[1]);
-    /* curve 0's spectrum lay on other frequencies: it is gone */
+    /* curve 0's spectrum lay on other frequencies: it is gone, the
+     * curve shows its values */
     EXPECT_FALSE(shows_spectrum(d, TRANSFORMED, 0));
-    EXPECT_EQ(d.r_ft[0], d.r_red[0]);
+    EXPECT_EQ(d.r[0], d.r_red[0]);
     EXPECT_EQ(d.transform[0], NO_SPECTRUM);
     char best[64];
     std::snprintf(best, sizeof best, "best period %.10g", pg.bls.period);
@@ -228,13 +241,14 @@ TEST(RunPeriodogram, PdmFindsThePeriodOfASawtooth)
     /* a sawtooth of period 0.37 d on uneven times: PDM has its least
      * Theta at the period */
     constexpr double P = 0.37;
-    DATA d = make_run(1, 800);
-    for (int i = 0; i < d.nr; i++) {
-        d.t[i] = 0.013 * i + 0.002 * std::sin(1.3 * i);
-        const double phase = std::fmod(d.t[i], P) / P;
-        d.r_red[0][i] = 10.0 + phase * phase * phase;
+    std::vector<double> t(800);
+    std::vector<std::vector<double>> y(1, std::vector<double>(800));
+    for (int i = 0; i < 800; i++) {
+        t[i] = 0.013 * i + 0.002 * std::sin(1.3 * i);
+        const double phase = std::fmod(t[i], P) / P;
+        y[0][i] = 10.0 + phase * phase * phase;
     }
-    d.r = d.r_red;
+    DATA d = load_run(t, y);
     Periodogram pg;
     SaidLog log;
     ASSERT_TRUE(show_periodogram(pg, d, 0, FT_OF_PDM, REDUCED, log)) << log.out;
