@@ -67,7 +67,7 @@ void on_points(const Periodogram &pg, std::size_t n, std::vector<double> &f,
     const bool highest = pg.kind == FT_OF_BLS;
     f.assign(n, NAN);
     v.assign(n, NAN);
-    for (std::size_t k = 0; k < n; k++) {
+    for (std::size_t k = 0; k < n && nf > 0; k++) {
         const std::size_t a = k * nf / n;
         const std::size_t b = std::max((k + 1) * nf / n, a + 1);
         std::size_t best = a;
