@@ -55,9 +55,14 @@ cx0=150 cy0=120 cx1=450 cy1=330
 send_keys question
 _help() { shoot "$WORK/h.ppm"; [ "$(count_colour "$WORK/h.ppm" $HELP_BG $cx0 $cy0 $cx1 $cy1)" -gt 10000 ]; }
 wait_until 10 _help || fail "? shows no help panel"
-keys=$(count_colour "$WORK/h.ppm" ffff00 0 $cy0 599 $cy1)
-text=$(count_colour "$WORK/h.ppm" ffffff 0 $cy0 599 $cy1)
-[ "$keys" -gt 300 ] && [ "$text" -gt 1000 ] \
+# the panel is painted before its text: wait for the text too
+_help_text() {
+    shoot "$WORK/h.ppm"
+    keys=$(count_colour "$WORK/h.ppm" ffff00 0 $cy0 599 $cy1)
+    text=$(count_colour "$WORK/h.ppm" ffffff 0 $cy0 599 $cy1)
+    [ "$keys" -gt 300 ] && [ "$text" -gt 1000 ]
+}
+wait_until 10 _help_text \
     || fail "help panel holds little text: $keys key pixels, $text text pixels"
 # The panel hides the curves under it.
 [ "$(count_colour "$WORK/h.ppm" "$(curve_rgb 2)" 250 200 350 250)" -eq 0 ] \
