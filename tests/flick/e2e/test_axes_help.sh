@@ -72,12 +72,18 @@ wait_until 10 _help_text \
 send_keys x
 _closed() { shoot "$WORK/c.ppm"; [ "$(count_colour "$WORK/c.ppm" $HELP_BG)" -eq 0 ]; }
 wait_until 10 _closed || fail "the help stays after a key"
+# the picture painted again is the one before the help (a slow paint is
+# waited for)
+_as_before() {
+    shoot "$WORK/c.ppm"
+    cmp -s "$WORK/c.ppm" "$WORK/b.ppm" && return 0
+    nd=$(diff <(tail -n +4 "$WORK/c.ppm" | tr -s ' \n' '\n') \
+              <(tail -n +4 "$WORK/b.ppm" | tr -s ' \n' '\n') | grep -c '^<')
+    [ "$nd" -lt 30 ]
+}
+wait_until 10 _as_before || fail "the picture differs after the help closed"
 n=$(count_colour "$WORK/c.ppm" $LABEL "$fx0" $((fy1 + 2)) 599 $((fy1 + 40)))
 [ "$n" -gt 40 ] || fail "the key that closed the help also toggled the axes"
-cmp -s "$WORK/c.ppm" "$WORK/b.ppm" || {
-    diff <(tail -n +4 "$WORK/c.ppm" | tr -s ' \n' '\n') \
-         <(tail -n +4 "$WORK/b.ppm" | tr -s ' \n' '\n') | grep -c '^<' >"$WORK/nd"
-    [ "$(cat "$WORK/nd")" -lt 30 ] || fail "the picture differs after the help closed"; }
 send_keys F1
 wait_until 10 _help || fail "F1 shows no help"
 echo ok
