@@ -2,7 +2,8 @@
  * freqfit - prewhitening of one light curve, for pipelines.
  *
  *   freqfit [--fmin F] [--fmax F] [--oversample K] [--snr S] [--max N]
- *           [--box W] [--window] [--spectrum FILE] [--residuals FILE] FILE
+ *           [--box W] [--window] [--spectrum FILE] [--residuals FILE]
+ *           [--session FILE] [--curve K] FILE
  *
  * Reads FILE: a time and a value per line (blanks, tabs or commas between
  * fields; further fields are ignored), lines starting with '#' and header
@@ -26,12 +27,19 @@
  * --residuals FILE  "time residual" for every sample
  * --box W           width of the noise box (default 2 c/d for Julian
  *                   Dates, else 1/20 of the frequency range)
+ * --session FILE    the viewer's session of FILE: its deletions, divisions
+ *                   and sky applied, its frequencies the start, its grid
+ *                   and stop settings where none are given
+ * --curve K         curve K of a file of several curves (time, then one
+ *                   value per curve; default the session's, else 0)
  *
  * Status 0 on success; 1 with a message on standard error and no table
  * for a file that cannot be read or holds bad numbers or fewer than 3
  * samples; 2 for a wrong command line.
  */
 #include "freq/freq.h"
+#include "freq/freqfit_session.h"
+#include "session/session.h"
 #include "textio/textio.h"
 
 #include <algorithm>
@@ -55,7 +63,8 @@ constexpr int STATUS_USAGE = 2;
 
 const char USAGE[] =
     "usage: freqfit [--fmin F] [--fmax F] [--oversample K] [--snr S] [--max N]\n"
-    "               [--box W] [--window] [--spectrum FILE] [--residuals FILE] FILE\n";
+    "               [--box W] [--window] [--spectrum FILE] [--residuals FILE]\n"
+    "               [--session FILE] [--curve K] FILE\n";
 
 struct Failure {
     int status;
@@ -136,6 +145,7 @@ int run(int argc, char **argv)
     freq::Options opt;
     bool window = false;
     const char *spectrum_path = nullptr, *residuals_path = nullptr, *path = nullptr;
+    const char *session_path = nullptr, *curve_arg = nullptr;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         const char *val = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -164,6 +174,11 @@ int run(int argc, char **argv)
                 throw Failure{STATUS_USAGE, a + " needs a file name"};
             (a == "--spectrum" ? spectrum_path : residuals_path) = val;
             i++;
+        } else if (a == "--session" || a == "--curve") {
+            if (!val)
+                throw Failure{STATUS_USAGE, a + " needs a value"};
+            (a == "--session" ? session_path : curve_arg) = val;
+            i++;
         } else if (a == "-h" || a == "--help") {
             std::fputs(USAGE, stdout);
             return 0;
@@ -178,8 +193,17 @@ int run(int argc, char **argv)
     if (!path)
         throw Failure{STATUS_USAGE, "no data file"};
 
-    const Samples data = read_samples(path);
-    const freq::Series s{data.t.data(), data.y.data(), data.t.size(), nullptr};
+    freqfit::Input in;     /* through a session: deletions and a start */
+    try {
+        if (session_path || curve_arg)
+            in = freqfit::read_input(path, session_path, curve_arg, argc, argv, opt);
+    } catch (const freqfit::InputError &e) {
+        throw Failure{e.status, e.what()};
+    }
+    const Samples data =
+        in.t.empty() ? read_samples(path) : Samples{std::move(in.t), std::move(in.y)};
+    const freq::Series s{data.t.data(), data.y.data(), data.t.size(),
+                         in.deleted.empty() ? nullptr : in.deleted.data()};
 
     if (window && !spectrum_path) {
         const freq::Result r = freq::analyse(s, {}, opt.range, opt.box);
@@ -187,7 +211,7 @@ int run(int argc, char **argv)
         return 0;
     }
 
-    const freq::Result res = freq::prewhiten(s, opt);
+    const freq::Result res = session::prewhiten_from(s, in.start, opt);
     if (spectrum_path)
         write_pairs(spectrum_path, spectrum::frequencies(res.grid),
                     window ? freq::spectral_window(s, res.grid) : res.spectrum);

@@ -1,0 +1,206 @@
+/*
+ * session.h - the session of one light-curve file: what an observer did to
+ * it, kept in a small JSON file beside the data so that a quit, a crash or
+ * the next night's start loses nothing, and so that freqfit and Python can
+ * take the same choices.
+ *
+ * The record Session is plain data: the deletions (by sample time, per
+ * curve), the sky state and the divisions, the frequencies found with the
+ * grid and stop settings, the phase diagram, the view and the re-read
+ * interval.  Keys of a file that this version does not know are kept in
+ * `extra` and written back.  No viewer records, no X: the viewer, freqfit
+ * and the Python module share it.
+ *
+ * The file (see README, "The session file"): a JSON object with "version"
+ * (VERSION), written by to_text() and read by from_text().  Numbers are
+ * written as JSON numbers in the shortest decimal form that reads back to
+ * the same double (the JSON library's serializer guarantees the round
+ * trip; its reader rounds correctly), so a sample time such as
+ * 2459000.123456 is written as it was read from the data and matches it
+ * exactly when read back.
+ */
+#ifndef SESSION_SESSION_H
+#define SESSION_SESSION_H
+
+#include "freq/freq.h"
+
+#include <cstddef>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace session {
+
+constexpr int VERSION = 1;                      /* of the file this code writes */
+constexpr const char *SUFFIX = ".session.json"; /* appended to the data file's name */
+constexpr const char *BACKUP_SUFFIX = ".bak";   /* appended by fresh_start() */
+
+/* A session file refused: malformed, of a future version, or with values
+ * out of their range.  what() says which, and where. */
+struct Error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+/* What is done with the sky channel (the viewer's keys 0 and minus). */
+enum class Sky { AsRead, Added, Subtracted };
+
+/* Curve `curve` divided by the sum of the curves `by`. */
+struct Division {
+    int curve = 0;
+    std::vector<int> by;
+};
+
+/* The prewhitening: the curve analysed, the table in the order found, and
+ * the grid (options.range) and stop settings (snr_stop, max_terms, box). */
+struct Frequencies {
+    int curve = -1;                 /* -1: nothing analysed */
+    std::vector<freq::Term> terms;
+    freq::Options options;
+};
+
+/* The phase diagram: curve folded on frequency (cycles per time unit). */
+struct Fold {
+    int curve = -1;                 /* -1: no diagram */
+    double frequency = 0.0;
+};
+
+/* The view of one curve. */
+struct CurveView {
+    bool shown = true;
+    double ymag = 1.0;              /* vertical magnification */
+    int yroll = 0;                  /* vertical offset, pixels */
+};
+
+/* The view as the viewer fills it; `present` false: none recorded. */
+struct View {
+    bool present = false;
+    std::string mode = "raw";       /* "raw", "reduced" or "transformed" */
+    int select = -1;                /* selected curve, -1 none */
+    int xoff = 0;                   /* first sample at the left edge */
+    double xmag = 1.0;              /* horizontal magnification */
+    int cursor = 0;                 /* sample under the cursor */
+    int mark = 0;                   /* start of the scatter range */
+    std::string axis = "time";      /* x axis: "time" or "sample" */
+    bool axes = true;               /* axes and legend */
+    bool bands = true;              /* each curve in a band of its own */
+    bool lines = false;             /* points joined by lines */
+    bool follow = true;             /* the view follows a growing file */
+    std::vector<CurveView> curves;  /* per curve */
+};
+
+struct Session {
+    int version = VERSION;          /* of the file it was read from */
+    std::string data;               /* the data file's name, for the reader */
+    /* deletions[c]: the times of the deleted samples of curve c; a time
+     * listed k times deletes its first k samples */
+    std::map<int, std::vector<double>> deletions;
+    Sky sky = Sky::AsRead;
+    int sky_curve = -1;             /* -1: the last curve */
+    std::vector<Division> divisions;
+    Frequencies frequencies;
+    Fold fold;
+    View view;
+    long interval = 0;              /* re-read interval, s; 0: not recorded */
+    std::string extra = "{}";       /* unknown keys, a JSON object's text */
+};
+
+/* text.cpp: the session as the file's text (pretty-printed JSON, keys of
+ * `extra` merged in where this version has none of its own). */
+std::string to_text(const Session &s);
+
+/* text.cpp: the session of a file's text; throws Error for text that is
+ * not a JSON object, has no version or one above VERSION, or holds a
+ * known key of the wrong type or out of its range. */
+Session from_text(std::string_view text);
+
+/* file.cpp: the session file of a data file: its name with SUFFIX. */
+std::string path_for(const std::string &data_path);
+
+/* file.cpp: what read() found. */
+enum class Found { Missing, Read, Refused };
+
+/* file.cpp: the session of file `path` into s.  Missing when there is no
+ * such file (s untouched); Refused with the reason in why (naming the
+ * file) when it cannot be read or from_text() refuses it.  The file is
+ * never changed. */
+Found read(const std::string &path, Session &s, std::string &why);
+
+/* file.cpp: s written to `path` atomically: a temporary file in the same
+ * folder, flushed to the disk, renamed over it (through a symbolic link:
+ * over the file it names).  Returns "" when written, else the reason; the
+ * old file is then as it was.  A path that names something other than a
+ * regular file is refused. */
+std::string write(const std::string &path, const Session &s);
+
+/* file.cpp: the session file moved aside to path + BACKUP_SUFFIX (an older
+ * backup replaced), so that the next write starts a fresh one.  Returns ""
+ * when done or when there was no file, else the reason. */
+std::string fresh_start(const std::string &path);
+
+/* deletions.cpp: marks deleted[i] = 1 for the samples of times t[0..n-1]
+ * whose time equals one of `times` exactly (a time listed k times: its
+ * first k samples); other marks are left as they are.  Returns the times
+ * that found no sample, in increasing order. */
+std::vector<double> mark_deleted(const double *t, std::size_t n,
+                                 const std::vector<double> &times,
+                                 unsigned char *deleted);
+
+/* deletions.cpp: the times of the samples marked deleted, in sample order
+ * (what Session::deletions holds for one curve). */
+std::vector<double> deleted_times(const double *t, std::size_t n,
+                                  const unsigned char *deleted);
+
+/* The counts of every curve at the same n sample times: counts[k][i] is
+ * curve k at sample i. */
+struct Counts {
+    std::vector<const double *> counts;
+    std::size_t n = 0;
+};
+
+/* reduce.cpp: why `d` cannot divide: no comparison curve, a curve number
+ * not in c, or comparisons summing to 0 in some sample; "" when it can. */
+std::string division_refusal(const Counts &c, const Division &d);
+
+/* reduce.cpp: values[i] (curve d.curve, n of them) divided by the sum S(i)
+ * of the counts of the comparison curves and rescaled to one average
+ * comparison: values[i] / S(i) * (sum_i S(i) / n / m), m comparisons.
+ * The refusal of division_refusal() is returned, values untouched. */
+std::string divide(const Counts &c, const Division &d, double *values);
+
+/* The reduced curves and what could not be applied. */
+struct Reduced {
+    std::vector<std::vector<double>> values;    /* [curve][sample] */
+    std::vector<std::string> notes;
+};
+
+/* reduce.cpp: the reduced values as the viewer makes them from the
+ * counts: each divided curve divided (a refused division leaves the curve
+ * as counts and says why in notes), then the sky curve added to or taken
+ * from every other curve when s.sky says so. */
+Reduced reduce(const Session &s, const Counts &c);
+
+/* The samples of one curve as the session makes them. */
+struct Prepared {
+    std::vector<double> y;                  /* reduced values */
+    std::vector<unsigned char> deleted;     /* 1: left out */
+    std::vector<std::string> notes;         /* refused divisions, times
+                                               no longer in the data */
+};
+
+/* prepare.cpp: curve `curve` of c (times t) reduced by reduce() with its
+ * deletions marked by mark_deleted(); a curve out of range throws Error. */
+Prepared prepare(const Session &s, const double *t, const Counts &c, int curve);
+
+/* prepare.cpp: the prewhitening continued from `start` (the frequencies
+ * found before): they are fitted afresh to s, then freq::prewhiten_step
+ * adds frequencies under the stop rules of freq::prewhiten (opt.snr_stop,
+ * opt.max_terms counting the start, a step not fitted or not resolved).
+ * With no start it is freq::prewhiten. */
+freq::Result prewhiten_from(const freq::Series &s, const std::vector<freq::Term> &start,
+                            const freq::Options &opt);
+
+} // namespace session
+
+#endif
