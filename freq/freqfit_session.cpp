@@ -171,8 +171,10 @@ Input read_input(const char *data_path, const char *session_path, const char *cu
         throw InputError(STATUS_DATA, std::string(data_path) + ": no curve " +
                                           std::to_string(curve) + " (" +
                                           std::to_string(tab.v.size()) + " curves)");
-    const session::Prepared p = session::prepare(s, tab.t.data(), counts, curve);
-    say_applied(session_path, curve, s, p.deleted, p.notes);
+    session::Applied a = session::apply(s, tab.t.data(), counts);
+    const std::vector<double> &y = a.values[static_cast<std::size_t>(curve)];
+    const std::vector<unsigned char> &deleted = a.deleted[static_cast<std::size_t>(curve)];
+    say_applied(session_path, curve, s, deleted, a.notes);
     if (session_path)
         take_settings(s.frequencies.options, argc, argv, opt);
 
@@ -183,8 +185,8 @@ Input read_input(const char *data_path, const char *session_path, const char *cu
     Input in;
     for (std::size_t i : order) {
         in.t.push_back(tab.t[i]);
-        in.y.push_back(p.y[i]);
-        in.deleted.push_back(p.deleted[i]);
+        in.y.push_back(y[i]);
+        in.deleted.push_back(deleted[i]);
     }
     if (s.frequencies.curve == curve)
         in.start = s.frequencies.terms;

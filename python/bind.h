@@ -101,6 +101,7 @@ void bind_astro(py::module_ &m);
 void bind_barvel(py::module_ &m);
 void bind_bjd(py::module_ &m);
 void bind_freq(py::module_ &m);
+void bind_session(py::module_ &m);
 
 }  // namespace photkit_py
 

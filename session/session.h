@@ -181,19 +181,19 @@ struct Reduced {
  * from every other curve when s.sky says so. */
 Reduced reduce(const Session &s, const Counts &c);
 
-/* The samples of one curve as the session makes them. */
-struct Prepared {
-    std::vector<double> y;                  /* reduced values */
-    std::vector<unsigned char> deleted;     /* 1: left out */
-    std::vector<std::string> notes;         /* refused divisions, times
-                                               no longer in the data */
+/* The samples of every curve as the session makes them. */
+struct Applied {
+    std::vector<std::vector<double>> values;            /* reduced, [curve][sample] */
+    std::vector<std::vector<unsigned char>> deleted;    /* 1: left out */
+    std::vector<std::string> notes;     /* refused divisions, deleted times
+                                           no longer in the data */
 };
 
-/* prepare.cpp: curve `curve` of c (times t) reduced by reduce() with its
- * deletions marked by mark_deleted(); a curve out of range throws Error. */
-Prepared prepare(const Session &s, const double *t, const Counts &c, int curve);
+/* apply.cpp: the reduced values of every curve of c (times t) by
+ * reduce(), with its deletions marked by mark_deleted(). */
+Applied apply(const Session &s, const double *t, const Counts &c);
 
-/* prepare.cpp: the prewhitening continued from `start` (the frequencies
+/* prewhiten.cpp: the prewhitening continued from `start` (the frequencies
  * found before): they are fitted afresh to s, then freq::prewhiten_step
  * adds frequencies under the stop rules of freq::prewhiten (opt.snr_stop,
  * opt.max_terms counting the start, a step not fitted or not resolved).

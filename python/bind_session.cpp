@@ -1,0 +1,387 @@
+// bind_session.cpp - photkit.Session: the session file of a light-curve
+// file (the session library) read, changed, written and applied to numpy
+// arrays.
+//
+// The fields are properties that convert on each access: a list or an
+// array read from one is a copy, and changing the copy changes nothing
+// until it is assigned back.  The view and the unknown keys travel as
+// Python dicts through the session's own JSON text, so they are checked
+// as a file's are.
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <pybind11/stl.h>
+
+#include "bind.h"
+#include "session/session.h"
+
+namespace photkit_py {
+
+namespace {
+
+using session::Session;
+
+// The samples given to apply() and prewhiten(): times and the counts of
+// each curve, (curves, samples) or one curve as a 1-D array.
+struct Samples {
+    darray t, counts;
+    std::size_t nc = 0, n = 0;
+    session::Counts view() const
+    {
+        session::Counts c;
+        c.n = n;
+        for (std::size_t k = 0; k < nc; ++k)
+            c.counts.push_back(counts.data() + k * n);
+        return c;
+    }
+};
+
+Samples samples(const py::object &t_obj, const py::object &counts_obj)
+{
+    Samples s{as_vector(t_obj, "t"), as_darray(counts_obj, "counts")};
+    s.n = static_cast<std::size_t>(s.t.size());
+    if (s.counts.ndim() == 1 || s.counts.ndim() == 2) {
+        s.nc = s.counts.ndim() == 1 ? 1 : static_cast<std::size_t>(s.counts.shape(0));
+        if (static_cast<std::size_t>(s.counts.shape(s.counts.ndim() - 1)) == s.n)
+            return s;
+    }
+    throw py::value_error("counts: an array of shape (curves, " + std::to_string(s.n) +
+                          ") or (" + std::to_string(s.n) + ",) is needed, as many samples as t");
+}
+
+py::object json_module() { return py::module_::import("json"); }
+
+// One key of the session's JSON text as a Python object (None if absent).
+py::object section(const Session &s, const char *key)
+{
+    py::dict doc = json_module().attr("loads")(session::to_text(s));
+    return doc.contains(key) ? py::object(doc[key]) : py::none();
+}
+
+// The session with one key of its JSON text replaced (None: removed).
+void set_section(Session &s, const char *key, const py::object &value)
+{
+    py::dict doc = json_module().attr("loads")(session::to_text(s));
+    if (value.is_none())
+        doc.attr("pop")(key, py::none());
+    else
+        doc[key] = value;
+    Session changed =
+        session::from_text(json_module().attr("dumps")(doc).cast<std::string>());
+    if (value.is_none() && std::string(key) == "view")
+        changed.view.present = false;
+    s = std::move(changed);
+}
+
+Session read(const std::string &path)
+{
+    Session s;
+    std::string why;
+    switch (session::read(path, s, why)) {
+    case session::Found::Read:
+        return s;
+    case session::Found::Missing: {
+        py::object error = py::module_::import("builtins").attr("FileNotFoundError");
+        PyErr_SetObject(error.ptr(), py::make_tuple(ENOENT, "No such session file", path).ptr());
+        throw py::error_already_set();
+    }
+    case session::Found::Refused:
+        break;
+    }
+    throw py::value_error(why);
+}
+
+// OSError with the library's reason, when it gives one.
+void check(const std::string &error)
+{
+    if (error.empty())
+        return;
+    PyErr_SetString(PyExc_OSError, error.c_str());
+    throw py::error_already_set();
+}
+
+// s changed by f, then checked as a file would be (ValueError if not).
+template <class F>
+void change(Session &s, F f)
+{
+    Session c = s;
+    f(c);
+    s = session::from_text(session::to_text(c));
+}
+
+// A field as a read-write property, checked on assignment.
+template <class Get, class Set>
+void field(py::class_<Session> &cls, const char *name, Get get, Set set, const char *doc)
+{
+    cls.def_property(
+        name, get,
+        [set](Session &s, const py::object &v) { change(s, [&](Session &c) { set(c, v); }); },
+        doc);
+}
+
+py::tuple apply(const Session &s, const py::object &t_obj, const py::object &counts_obj)
+{
+    const Samples in = samples(t_obj, counts_obj);
+    session::Applied a;
+    {
+        py::gil_scoped_release unlocked;
+        a = session::apply(s, in.t.data(), in.view());
+    }
+    const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(in.nc),
+                                         static_cast<py::ssize_t>(in.n)};
+    darray values = new_array(shape);
+    py::array_t<bool> deleted(shape);
+    for (std::size_t k = 0; k < in.nc; ++k) {
+        std::copy(a.values[k].begin(), a.values[k].end(), values.mutable_data() + k * in.n);
+        std::copy(a.deleted[k].begin(), a.deleted[k].end(), deleted.mutable_data() + k * in.n);
+    }
+    return py::make_tuple(values, deleted, a.notes);
+}
+
+// An optional setting: None keeps the session's.
+template <class T>
+void setting(const py::object &v, T &out)
+{
+    if (!v.is_none())
+        out = v.cast<T>();
+}
+
+py::dict prewhiten(const Session &s, const py::object &t_obj, const py::object &counts_obj,
+                   py::object curve_obj, py::object snr, py::object max_n)
+{
+    const Samples in = samples(t_obj, counts_obj);
+    const double *t = in.t.data();
+    for (std::size_t i = 1; i < in.n; ++i)
+        if (t[i] < t[i - 1])
+            throw py::value_error("t: times must not decrease (element " + std::to_string(i) + ")");
+    int curve = s.frequencies.curve >= 0 ? s.frequencies.curve : 0;
+    setting(curve_obj, curve);
+    if (curve < 0 || static_cast<std::size_t>(curve) >= in.nc)
+        throw py::value_error("curve " + std::to_string(curve) + ": no such curve (" +
+                              std::to_string(in.nc) + " curves)");
+    freq::Options opt = s.frequencies.options;
+    setting(snr, opt.snr_stop);
+    setting(max_n, opt.max_terms);
+    const std::vector<freq::Term> start =
+        s.frequencies.curve == curve ? s.frequencies.terms : std::vector<freq::Term>{};
+    session::Applied a;
+    freq::Result res;
+    {
+        py::gil_scoped_release unlocked;
+        a = session::apply(s, t, in.view());
+        const std::size_t c = static_cast<std::size_t>(curve);
+        const freq::Series series{t, a.values[c].data(), in.n, a.deleted[c].data()};
+        res = session::prewhiten_from(series, start, opt);
+    }
+    const auto &terms = res.fit.terms;
+    py::dict d;
+    d["table"] = py::array_t<freq::Term>(static_cast<py::ssize_t>(terms.size()), terms.data());
+    d["residuals"] = darray(static_cast<py::ssize_t>(in.n), res.fit.residuals.data());
+    d["zero"] = res.fit.zero;
+    d["sigma_zero"] = res.fit.sigma_zero;
+    d["rms"] = res.fit.rms;
+    d["used"] = res.fit.used;
+    const std::vector<double> f = spectrum::frequencies(res.grid);
+    d["freq"] = darray(static_cast<py::ssize_t>(f.size()), f.data());
+    d["spectrum"] = darray(static_cast<py::ssize_t>(res.spectrum.size()), res.spectrum.data());
+    d["box"] = res.box;
+    d["stop"] = res.stop;
+    d["notes"] = a.notes;
+    return d;
+}
+
+
+const char *const SKY_NAMES[] = {"as read", "added", "subtracted"};
+
+// The deletions, the sky and the divisions.
+void bind_reduction(py::class_<Session> &cls)
+{
+    field(cls, "deletions",
+          [](const Session &s) {
+              py::dict d;
+              for (const auto &[curve, times] : s.deletions)
+                  d[py::int_(curve)] = darray(static_cast<py::ssize_t>(times.size()), times.data());
+              return d;
+          },
+          [](Session &s, const py::object &v) {
+              s.deletions.clear();
+              for (const auto &[curve, times] : v.cast<py::dict>()) {
+                  const darray a = as_vector(times, "deletions");
+                  s.deletions[curve.cast<int>()].assign(a.data(), a.data() + a.size());
+              }
+          },
+          "{curve: times of its deleted samples}; a time listed k times deletes k samples.");
+    field(cls, "sky", [](const Session &s) { return SKY_NAMES[static_cast<int>(s.sky)]; },
+          [](Session &s, const py::object &v) {
+              const std::string name = v.cast<std::string>();
+              for (int k = 0; k < 3; ++k)
+                  if (name == SKY_NAMES[k])
+                      return void(s.sky = static_cast<session::Sky>(k));
+              throw py::value_error("sky: \"as read\", \"added\" or \"subtracted\"");
+          },
+          "The sky channel: \"as read\", \"added\" to or \"subtracted\" from the stars.");
+    field(cls, "sky_curve", [](const Session &s) { return s.sky_curve; },
+          [](Session &s, const py::object &v) { s.sky_curve = v.cast<int>(); },
+          "The sky curve; -1: the last.");
+    field(cls, "divisions",
+          [](const Session &s) {
+              py::list l;
+              for (const session::Division &d : s.divisions)
+                  l.append(py::make_tuple(d.curve, d.by));
+              return l;
+          },
+          [](Session &s, const py::object &v) {
+              s.divisions.clear();
+              for (const auto &item : v.cast<py::list>()) {
+                  const auto pair = item.cast<std::pair<int, std::vector<int>>>();
+                  s.divisions.push_back({pair.first, pair.second});
+              }
+          },
+          "[(curve, [comparison curves])]: each curve divided by the sum of its comparisons.");
+}
+
+// A number of the frequency options as a property.
+template <class T>
+void option(py::class_<Session> &cls, const char *name, T freq::Options::*member,
+            const char *doc)
+{
+    field(cls, name, [member](const Session &s) { return s.frequencies.options.*member; },
+          [member](Session &s, const py::object &v) {
+              s.frequencies.options.*member = v.cast<T>();
+          },
+          doc);
+}
+
+// The frequencies, their settings and the phase diagram.
+void bind_frequencies(py::class_<Session> &cls)
+{
+    field(cls, "curve", [](const Session &s) { return s.frequencies.curve; },
+          [](Session &s, const py::object &v) { s.frequencies.curve = v.cast<int>(); },
+          "The curve analysed; -1: none.");
+    field(cls, "table",
+          [](const Session &s) {
+              const auto &t = s.frequencies.terms;
+              return py::array_t<freq::Term>(static_cast<py::ssize_t>(t.size()), t.data());
+          },
+          [](Session &s, const py::object &v) {
+              const auto a = py::array_t<freq::Term, py::array::c_style>::ensure(v);
+              if (!a || a.ndim() != 1)
+                  throw py::value_error("table: a 1-D array of photkit.prewhiten's table type");
+              s.frequencies.terms.assign(a.data(), a.data() + a.size());
+          },
+          "The frequencies found, as photkit.prewhiten's table.");
+    field(cls, "fmin", [](const Session &s) { return s.frequencies.options.range.fmin; },
+          [](Session &s, const py::object &v) { s.frequencies.options.range.fmin = v.cast<double>(); },
+          "Lowest frequency of the grid; 0: not given.");
+    field(cls, "fmax", [](const Session &s) { return s.frequencies.options.range.fmax; },
+          [](Session &s, const py::object &v) { s.frequencies.options.range.fmax = v.cast<double>(); },
+          "Highest frequency of the grid; 0: not given.");
+    field(cls, "oversample",
+          [](const Session &s) { return s.frequencies.options.range.oversample; },
+          [](Session &s, const py::object &v) {
+              s.frequencies.options.range.oversample = v.cast<double>();
+          },
+          "Grid points per 1/T; 0: not given.");
+    option(cls, "snr", &freq::Options::snr_stop, "S/N below which the search stops.");
+    option(cls, "max_n", &freq::Options::max_terms, "Most frequencies found.");
+    option(cls, "box", &freq::Options::box, "Width of the noise box; 0: the default.");
+    field(cls, "fold", [](const Session &s) { return py::make_tuple(s.fold.curve, s.fold.frequency); },
+          [](Session &s, const py::object &v) {
+              const auto pair = v.cast<std::pair<int, double>>();
+              s.fold = {pair.first, pair.second};
+          },
+          "The phase diagram: (curve, frequency); curve -1: none.");
+}
+
+// The view, the interval and the keys this version does not know.
+void bind_fields(py::class_<Session> &cls)
+{
+    bind_reduction(cls);
+    bind_frequencies(cls);
+    field(cls, "data", [](const Session &s) { return s.data; },
+          [](Session &s, const py::object &v) { s.data = v.cast<std::string>(); },
+          "The data file's name.");
+    field(cls, "interval", [](const Session &s) { return s.interval; },
+          [](Session &s, const py::object &v) { s.interval = v.cast<long>(); },
+          "The re-read interval, seconds; 0: not recorded.");
+    cls.def_property("view", [](const Session &s) { return section(s, "view"); },
+                     [](Session &s, const py::object &v) { set_section(s, "view", v); },
+                     "The view as a dict (None: none recorded); its keys as in the file.");
+    cls.def_property("extra",
+                     [](const Session &s) { return json_module().attr("loads")(s.extra); },
+                     [](Session &s, const py::object &v) {
+                         change(s, [&](Session &c) {
+                             c.extra = json_module().attr("dumps")(v).cast<std::string>();
+                         });
+                     },
+                     "The keys of the file that this version does not know, as a dict.");
+    cls.def("__repr__", [](const Session &s) {
+        std::size_t deleted = 0;
+        for (const auto &d : s.deletions)
+            deleted += d.second.size();
+        return "<Session: " + std::to_string(deleted) + " deletions, " +
+               std::to_string(s.divisions.size()) + " divisions, " +
+               std::to_string(s.frequencies.terms.size()) + " frequencies>";
+    });
+}
+
+}  // namespace
+
+void bind_session(py::module_ &m)
+{
+    using namespace pybind11::literals;
+    py::register_exception_translator([](std::exception_ptr p) {
+        try {
+            if (p)
+                std::rethrow_exception(p);
+        } catch (const session::Error &e) {
+            PyErr_SetString(PyExc_ValueError, e.what());
+        }
+    });
+    py::class_<Session> cls(m, "Session", R"(The session of a light-curve file: the deletions,
+the sky state and divisions, the frequencies found with their grid and stop
+settings, the phase diagram, the view and the re-read interval, as the
+viewer keeps them in NAME.session.json beside the data.
+
+Session() is empty; Session.read(path) reads a file (FileNotFoundError
+when there is none, ValueError naming the fault when it is refused) and
+write(path) writes one atomically (OSError on failure).  Every field is a
+property: what it returns is a copy, and an assignment is checked as a
+file's contents are (ValueError).  apply() and prewhiten() use the session
+on the arrays of a data file.)");
+    cls.def(py::init<>())
+        .def_static("read", &read, "path"_a, "The session file at path.")
+        .def_static("from_text", [](const std::string &text) { return session::from_text(text); },
+                    "text"_a, "The session of a file's text.")
+        .def_static("path_for", &session::path_for, "data_path"_a,
+                    "The session file of a data file: its name with .session.json.")
+        .def_static("fresh_start", [](const std::string &path) { check(session::fresh_start(path)); },
+                    "path"_a, "Moves the session file aside to path + '.bak'.")
+        .def("write", [](const Session &s, const std::string &path) { check(session::write(path, s)); },
+             "path"_a, "Writes the session atomically (a new file renamed over the old).")
+        .def("to_text", [](const Session &s) { return session::to_text(s); },
+             "The session as the file's JSON text.")
+        .def_property_readonly("version", [](const Session &s) { return s.version; },
+                               "The version of the file it was read from.")
+        .def("apply", &apply, "t"_a, "counts"_a, R"(The session on a data file's arrays.
+
+t: the sample times; counts: the counts of every curve, shape (curves,
+samples) (the file's columns after the time), or one curve.  Returns
+(values, deleted, notes): the reduced values (divisions, then the sky, with
+the viewer's arithmetic), the deletion marks (bool, by exact time), both of
+shape (curves, samples), and what could not be applied (list of str).)")
+        .def("prewhiten", &prewhiten, "t"_a, "counts"_a, "curve"_a = py::none(),
+             "snr"_a = py::none(), "max_n"_a = py::none(), R"(freqfit --session on arrays.
+
+The curve (default the one analysed, else 0) reduced and its deletions
+left out as apply() makes them; the session's frequencies (of that curve)
+fitted afresh and further ones found while their S/N reaches snr, up to
+max_n in all (None: the session's settings), on the session's grid.
+Returns a dict: table (as photkit.prewhiten's), residuals, zero,
+sigma_zero, rms, used, freq, spectrum, box, stop and notes.)");
+    bind_fields(cls);
+}
+
+}  // namespace photkit_py
