@@ -116,8 +116,9 @@ json parse_document(std::string_view text)
     };
     try {
         return json::parse(text.begin(), text.end(), depth_guard);
-    } catch (const json::parse_error &e) {
-        /* the library's message without its "[json.exception...] " tag */
+    } catch (const json::exception &e) {
+        /* a syntax error, or a number beyond a double: the library's
+         * message without its "[json.exception...] " tag */
         const std::string what = e.what();
         const std::size_t tag = what.find("] ");
         throw Error("not JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2)));

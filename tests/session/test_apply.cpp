@@ -1,0 +1,272 @@
+/*
+ * The session on arrays: deletions found by time in a rewritten file, the
+ * divisions and the sky with the viewer's arithmetic, and the
+ * prewhitening continued from the frequencies of a session.
+ */
+#include "session/session.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using session::Session;
+
+struct Marking {
+    std::vector<double> t, listed;
+    std::vector<unsigned char> expect;
+    std::vector<double> missing;
+};
+
+class MarkDeleted : public ::testing::TestWithParam<Marking> {};
+
+TEST_P(MarkDeleted, MarksByExactTimeAndReportsTheRest)
+{
+    const Marking &m = GetParam();
+    std::vector<unsigned char> del(m.t.size(), 0);
+    const std::vector<double> missing =
+        session::mark_deleted(m.t.data(), m.t.size(), m.listed, del.data());
+    EXPECT_EQ(del, m.expect);
+    EXPECT_EQ(missing, m.missing);
+    EXPECT_EQ(session::deleted_times(m.t.data(), m.t.size(), del.data()).size(),
+              m.listed.size() - m.missing.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarkDeleted,
+    ::testing::Values(
+        /* a time shared by two samples: listed once, the first one only */
+        Marking{{1, 2, 3, 2}, {2}, {0, 1, 0, 0}, {}},
+        /* listed three times, two samples: both, one left over */
+        Marking{{1, 2, 3, 2}, {2, 2, 2}, {0, 1, 0, 1}, {2}},
+        /* any order; a time not in the data is not applied elsewhere */
+        Marking{{3, 1, 2}, {5, 1, 2.0000000000000004}, {0, 1, 0}, {2.0000000000000004, 5}},
+        /* zero of either sign is the same time */
+        Marking{{-1, 0.0, 1}, {-0.0}, {0, 1, 0}, {}},
+        Marking{{1, 2}, {}, {0, 0}, {}}),
+    [](const auto &info) { return std::to_string(info.index); });
+
+TEST(Deletions, NaNMatchesNothingAndOtherMarksStay)
+{
+    const std::vector<double> t{1, 2, 3};
+    std::vector<unsigned char> del{0, 0, 1};
+    const std::vector<double> missing =
+        session::mark_deleted(t.data(), t.size(), {NAN, 1.0}, del.data());
+    EXPECT_EQ(del, (std::vector<unsigned char>{1, 0, 1}));
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_TRUE(std::isnan(missing[0]));
+}
+
+/* The times of data lines as a reader gets them: text, then strtod. */
+std::vector<double> times_of(const std::vector<std::string> &lines)
+{
+    std::vector<double> t;
+    for (const std::string &l : lines)
+        if (l[0] != '#')
+            t.push_back(std::strtod(l.c_str(), nullptr));
+    return t;
+}
+
+TEST(Deletions, StayOnTheirSamplesWhenALineIsCommentedAndLinesAreAdded)
+{
+    std::vector<std::string> lines;
+    char buf[64];
+    for (int i = 0; i < 40; i++) {
+        std::snprintf(buf, sizeof buf, "%.6f 1000 900", 2459000.0 + i * 0.0123457);
+        lines.push_back(buf);
+    }
+    std::vector<double> t = times_of(lines);
+    std::vector<unsigned char> del(t.size(), 0);
+    for (int i : {0, 7, 8, 20})
+        del[i] = 1;
+    Session s;
+    s.deletions[1] = session::deleted_times(t.data(), t.size(), del.data());
+    const Session back = session::from_text(session::to_text(s));
+
+    /* the file rewritten: line 8 a comment, the night goes on */
+    lines[8] = "# " + lines[8];
+    for (int i = 40; i < 50; i++) {
+        std::snprintf(buf, sizeof buf, "%.6f 1000 900", 2459000.0 + i * 0.0123457);
+        lines.push_back(buf);
+    }
+    t = times_of(lines);
+    std::vector<unsigned char> now(t.size(), 0);
+    const std::vector<double> missing =
+        session::mark_deleted(t.data(), t.size(), back.deletions.at(1), now.data());
+    std::vector<unsigned char> expect(t.size(), 0);
+    for (int i : {0, 7, 19})    /* samples 0, 7 and 20 of before */
+        expect[i] = 1;
+    EXPECT_EQ(now, expect);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0], std::strtod(lines[8].c_str() + 2, nullptr));
+}
+
+/* Four curves of three samples, the sky last. */
+struct Fixture {
+    std::vector<std::vector<double>> v{
+        {10, 20, 30}, {1, 2, 4}, {3, 2, 4}, {0.5, 0.25, 1}};
+    session::Counts counts() const
+    {
+        session::Counts c;
+        c.n = 3;
+        for (const auto &curve : v)
+            c.counts.push_back(curve.data());
+        return c;
+    }
+};
+
+TEST(Reduction, DivisionThenSkyAsTheViewerComputesThem)
+{
+    const Fixture f;
+    Session s;
+    s.divisions = {{0, {2, 1}}};
+    s.sky = session::Sky::Added;
+    const session::Reduced r = session::reduce(s, f.counts());
+    EXPECT_TRUE(r.notes.empty());
+    /* S = 4, 4, 8; mean comparison 16 / 3 samples / 2 curves */
+    const double m = 16.0 / 3.0 / 2.0;
+    const std::vector<std::vector<double>> expect{
+        {10.0 / 4.0 * m + 0.5, 20.0 / 4.0 * m + 0.25, 30.0 / 8.0 * m + 1.0},
+        {1.5, 2.25, 5}, {3.5, 2.25, 5}, {0.5, 0.25, 1}};
+    EXPECT_EQ(r.values, expect);
+
+    /* another sky curve, taken away; no division */
+    s.divisions.clear();
+    s.sky = session::Sky::Subtracted;
+    s.sky_curve = 1;
+    EXPECT_EQ(session::reduce(s, f.counts()).values,
+              (std::vector<std::vector<double>>{{9, 18, 26}, {1, 2, 4}, {2, 0, 0},
+                                                {-0.5, -1.75, -3}}));
+}
+
+TEST(Reduction, TheDivisionsArithmeticToTheBit)
+{
+    /* values / S first, times the mean second, the mean summed sample by
+     * sample: another order gives other last bits */
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> u(1.0, 1e5);
+    const std::size_t n = 500;
+    std::vector<std::vector<double>> v(4, std::vector<double>(n));
+    for (auto &curve : v)
+        for (double &x : curve)
+            x = u(rng);
+    session::Counts c;
+    c.n = n;
+    for (const auto &curve : v)
+        c.counts.push_back(curve.data());
+    std::vector<double> got = v[3];
+    ASSERT_EQ(session::divide(c, {3, {0, 2}}, got.data()), "");
+    double total = 0.0;
+    std::vector<double> expect(n);
+    for (std::size_t i = 0; i < n; i++) {
+        expect[i] = v[3][i] / (v[0][i] + v[2][i]);
+        total += v[0][i];
+        total += v[2][i];
+    }
+    const double mean = total / static_cast<double>(n) / 2.0;
+    for (std::size_t i = 0; i < n; i++)
+        ASSERT_EQ(got[i], expect[i] * mean) << i;
+}
+
+struct Refused {
+    session::Division d;
+    const char *says;
+};
+
+TEST(Reduction, ARefusedDivisionLeavesTheCountsAndSaysWhy)
+{
+    Fixture f;
+    f.v[2] = {-1, 0, 5};   /* curves 1 and 2 sum to 0 in sample 0 */
+    for (const Refused &r : {Refused{{0, {}}, "division of curve 0: no comparison curve"},
+                             Refused{{0, {1, 2}}, "sum to 0 in sample 0"},
+                             Refused{{0, {7}}, "no curve 7 (4 curves)"},
+                             Refused{{9, {1}}, "division of curve 9: no such curve"}}) {
+        Session s;
+        s.divisions = {r.d};
+        const session::Reduced red = session::reduce(s, f.counts());
+        ASSERT_EQ(red.notes.size(), 1u);
+        EXPECT_NE(red.notes[0].find(r.says), std::string::npos) << red.notes[0];
+        EXPECT_EQ(red.values, f.v);
+    }
+}
+
+TEST(Reduction, ApplyMarksEveryCurveAndNamesWhatItCannotApply)
+{
+    const Fixture f;
+    const std::vector<double> t{5.0, 6.0, 7.0};
+    Session s;
+    s.deletions[0] = {6.0, 8.5};
+    s.deletions[2] = {5.0};
+    s.deletions[6] = {7.0};
+    s.sky_curve = 9;
+    s.sky = session::Sky::Added;
+    const session::Applied a = session::apply(s, t.data(), f.counts());
+    EXPECT_EQ(a.values, f.v);
+    EXPECT_EQ(a.deleted, (std::vector<std::vector<unsigned char>>{
+                             {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}}));
+    ASSERT_EQ(a.notes.size(), 3u);
+    EXPECT_NE(a.notes[0].find("sky: no curve 9"), std::string::npos) << a.notes[0];
+    EXPECT_NE(a.notes[1].find("curve 0: 1 deleted time(s) no longer in the data, not "
+                              "applied: 8.5"),
+              std::string::npos)
+        << a.notes[1];
+    EXPECT_NE(a.notes[2].find("curve 6: not in the data"), std::string::npos) << a.notes[2];
+}
+
+/* Three sinusoids and noise on uneven times. */
+freq::Series three_modes(std::vector<double> &t, std::vector<double> &y)
+{
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> u(0.0, 8.0);
+    std::normal_distribution<double> noise(0.0, 0.002);
+    t.resize(900);
+    for (double &x : t)
+        x = u(rng);
+    std::sort(t.begin(), t.end());
+    y.clear();
+    const double two_pi = 2.0 * M_PI;
+    for (double x : t)
+        y.push_back(1.0 + 0.03 * std::sin(two_pi * (5.3 * x + 0.1)) +
+                    0.02 * std::sin(two_pi * (8.9 * x + 0.4)) +
+                    0.012 * std::sin(two_pi * (2.2 * x + 0.8)) + noise(rng));
+    return freq::Series{t.data(), y.data(), t.size(), nullptr};
+}
+
+TEST(PrewhitenFrom, GoesOnFromTheSessionsFrequenciesToTheSameTable)
+{
+    std::vector<double> t, y;
+    const freq::Series s = three_modes(t, y);
+    freq::Options opt;
+    opt.max_terms = 3;
+    const freq::Result whole = freq::prewhiten(s, opt);
+    ASSERT_EQ(whole.fit.terms.size(), 3u);
+    opt.max_terms = 2;
+    const freq::Result first = freq::prewhiten(s, opt);
+
+    opt.max_terms = 3;
+    const freq::Result on = session::prewhiten_from(s, first.fit.terms, opt);
+    ASSERT_EQ(on.fit.terms.size(), 3u);
+    for (std::size_t k = 0; k < 3; k++) {
+        const freq::Term &a = whole.fit.terms[k], &b = on.fit.terms[k];
+        /* the same least-squares minimum, reached from two starts */
+        EXPECT_NEAR(b.f, a.f, 1e-9 * a.f) << k;
+        EXPECT_NEAR(b.amp, a.amp, 1e-9 * a.amp) << k;
+        EXPECT_NEAR(b.phase, a.phase, 1e-9) << k;
+        EXPECT_NEAR(b.snr, a.snr, 1e-6 * a.snr) << k;
+    }
+    EXPECT_EQ(on.stop, "maximum of 3 frequencies");
+
+    /* the start is kept whatever its S/N; a new frequency must reach it */
+    opt.snr_stop = 1e6;
+    const freq::Result kept = session::prewhiten_from(s, first.fit.terms, opt);
+    EXPECT_EQ(kept.fit.terms.size(), 2u);
+    EXPECT_NE(kept.stop.find("S/N"), std::string::npos) << kept.stop;
+}
+
+} // namespace
