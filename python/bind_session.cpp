@@ -23,6 +23,8 @@ namespace {
 
 using session::Session;
 
+constexpr int MAX_TERMS = 1000000;  /* as freqfit --max */
+
 // The samples given to apply() and prewhiten(): times and the counts of
 // each curve, (curves, samples) or one curve as a 1-D array.
 struct Samples {
@@ -68,11 +70,7 @@ void set_section(Session &s, const char *key, const py::object &value)
         doc.attr("pop")(key, py::none());
     else
         doc[key] = value;
-    Session changed =
-        session::from_text(json_module().attr("dumps")(doc).cast<std::string>());
-    if (value.is_none() && std::string(key) == "view")
-        changed.view.present = false;
-    s = std::move(changed);
+    s = session::from_text(json_module().attr("dumps")(doc).cast<std::string>());
 }
 
 Session read(const std::string &path)
@@ -124,10 +122,11 @@ void field(py::class_<Session> &cls, const char *name, Get get, Set set, const c
 py::tuple apply(const Session &s, const py::object &t_obj, const py::object &counts_obj)
 {
     const Samples in = samples(t_obj, counts_obj);
+    const Session own = s;      /* another thread may change s meanwhile */
     session::Applied a;
     {
         py::gil_scoped_release unlocked;
-        a = session::apply(s, in.t.data(), in.view());
+        a = session::apply(own, in.t.data(), in.view());
     }
     const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(in.nc),
                                          static_cast<py::ssize_t>(in.n)};
@@ -164,13 +163,18 @@ py::dict prewhiten(const Session &s, const py::object &t_obj, const py::object &
     freq::Options opt = s.frequencies.options;
     setting(snr, opt.snr_stop);
     setting(max_n, opt.max_terms);
+    if (!(opt.snr_stop >= 0.0) || !std::isfinite(opt.snr_stop))
+        throw py::value_error("snr must be a finite number, not negative");
+    if (opt.max_terms < 0 || opt.max_terms > MAX_TERMS)
+        throw py::value_error("max_n must be a whole number from 0 to 1000000");
     const std::vector<freq::Term> start =
         s.frequencies.curve == curve ? s.frequencies.terms : std::vector<freq::Term>{};
+    const Session own = s;      /* another thread may change s meanwhile */
     session::Applied a;
     freq::Result res;
     {
         py::gil_scoped_release unlocked;
-        a = session::apply(s, t, in.view());
+        a = session::apply(own, t, in.view());
         const std::size_t c = static_cast<std::size_t>(curve);
         const freq::Series series{t, a.values[c].data(), in.n, a.deleted[c].data()};
         res = session::prewhiten_from(series, start, opt);
@@ -193,8 +197,6 @@ py::dict prewhiten(const Session &s, const py::object &t_obj, const py::object &
 }
 
 
-const char *const SKY_NAMES[] = {"as read", "added", "subtracted"};
-
 // The deletions, the sky and the divisions.
 void bind_reduction(py::class_<Session> &cls)
 {
@@ -213,11 +215,11 @@ void bind_reduction(py::class_<Session> &cls)
               }
           },
           "{curve: times of its deleted samples}; a time listed k times deletes k samples.");
-    field(cls, "sky", [](const Session &s) { return SKY_NAMES[static_cast<int>(s.sky)]; },
+    field(cls, "sky", [](const Session &s) { return session::SKY_NAMES[static_cast<int>(s.sky)]; },
           [](Session &s, const py::object &v) {
               const std::string name = v.cast<std::string>();
               for (int k = 0; k < 3; ++k)
-                  if (name == SKY_NAMES[k])
+                  if (name == session::SKY_NAMES[k])
                       return void(s.sky = static_cast<session::Sky>(k));
               throw py::value_error("sky: \"as read\", \"added\" or \"subtracted\"");
           },

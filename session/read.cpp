@@ -110,7 +110,7 @@ void read_sky(const json &v, Session &s)
 {
     object(v, "sky");
     optional(v, "state", "sky.", s.sky, [](const json &x, const std::string &w) {
-        return static_cast<Sky>(one_of(x, w, {"as read", "added", "subtracted"}));
+        return static_cast<Sky>(one_of(x, w, {SKY_NAMES[0], SKY_NAMES[1], SKY_NAMES[2]}));
     });
     optional(v, "curve", "sky.", s.sky_curve,
              [](const json &x, const std::string &w) { return curve(x, w, true); });
@@ -164,26 +164,26 @@ freq::Term term(const json &v, const std::string &where)
 
 void read_frequencies(const json &v, Frequencies &fr)
 {
-    const auto positive = [](const json &x, const std::string &w) { return number(x, w, false); };
+    const auto not_negative = [](const json &x, const std::string &w) { return number(x, w, false); };
     object(v, "frequencies");
     optional(v, "curve", "frequencies.", fr.curve,
              [](const json &x, const std::string &w) { return curve(x, w, true); });
     freq::Options &o = fr.options;
     if (const json *g = member(v, "grid")) {
         object(*g, "frequencies.grid");
-        optional(*g, "fmin", "frequencies.grid.", o.range.fmin, positive);
-        optional(*g, "fmax", "frequencies.grid.", o.range.fmax, positive);
-        optional(*g, "oversample", "frequencies.grid.", o.range.oversample, positive);
+        optional(*g, "fmin", "frequencies.grid.", o.range.fmin, not_negative);
+        optional(*g, "fmax", "frequencies.grid.", o.range.fmax, not_negative);
+        optional(*g, "oversample", "frequencies.grid.", o.range.oversample, not_negative);
     }
     if (const json *st = member(v, "stop")) {
         object(*st, "frequencies.stop");
-        optional(*st, "snr", "frequencies.stop.", o.snr_stop, positive);
+        optional(*st, "snr", "frequencies.stop.", o.snr_stop, not_negative);
         optional(*st, "max", "frequencies.stop.", o.max_terms,
                  [](const json &x, const std::string &w) {
                      return static_cast<int>(whole(x, w, 0, MAX_TERMS));
                  });
     }
-    optional(v, "box", "frequencies.", o.box, positive);
+    optional(v, "box", "frequencies.", o.box, not_negative);
     if (const json *table = member(v, "table"))
         for (const json &t : array(*table, "frequencies.table"))
             fr.terms.push_back(

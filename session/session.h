@@ -43,8 +43,10 @@ struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-/* What is done with the sky channel (the viewer's keys 0 and minus). */
+/* What is done with the sky channel (the viewer's keys 0 and minus), and
+ * its names in the file, in that order. */
 enum class Sky { AsRead, Added, Subtracted };
+inline constexpr const char *SKY_NAMES[] = {"as read", "added", "subtracted"};
 
 /* Curve `curve` divided by the sum of the curves `by`. */
 struct Division {
@@ -94,7 +96,8 @@ struct Session {
     int version = VERSION;          /* of the file it was read from */
     std::string data;               /* the data file's name, for the reader */
     /* deletions[c]: the times of the deleted samples of curve c; a time
-     * listed k times deletes its first k samples */
+     * listed k times deletes its first k samples.  A time that is not
+     * finite is not written (a NaN matches no sample). */
     std::map<int, std::vector<double>> deletions;
     Sky sky = Sky::AsRead;
     int sky_curve = -1;             /* -1: the last curve */
@@ -107,7 +110,9 @@ struct Session {
 };
 
 /* text.cpp: the session as the file's text (pretty-printed JSON, keys of
- * `extra` merged in where this version has none of its own). */
+ * `extra` merged in where this version has none of its own).  Throws
+ * Error when a number other than a deleted time is not finite (JSON has
+ * no such numbers) or `extra` is not the text of a JSON object. */
 std::string to_text(const Session &s);
 
 /* text.cpp: the session of a file's text; throws Error for text that is

@@ -13,6 +13,7 @@
 #include "session/session.h"
 #include "session/json.h"
 
+#include <cmath>
 #include <string>
 
 namespace session {
@@ -22,13 +23,24 @@ namespace {
 /* Deeper nesting is refused: the writer of the kept keys recurses. */
 constexpr int MAX_DEPTH = 64;
 
-const char *const SKY_NAMES[] = {"as read", "added", "subtracted"};
+/* x, which JSON can hold only when finite. */
+double finite(double x, const char *where)
+{
+    if (!std::isfinite(x))
+        throw Error(std::string(where) + ": not a finite number, cannot be written");
+    return x;
+}
 
 json term_json(const freq::Term &t)
 {
-    return json{{"f", t.f},          {"sigma_f", t.sigma_f},         {"amp", t.amp},
-                {"sigma_amp", t.sigma_amp}, {"phase", t.phase}, {"sigma_phase", t.sigma_phase},
-                {"snr", t.snr}};
+    const char *at = "frequencies.table";
+    return json{{"f", finite(t.f, at)},
+                {"sigma_f", finite(t.sigma_f, at)},
+                {"amp", finite(t.amp, at)},
+                {"sigma_amp", finite(t.sigma_amp, at)},
+                {"phase", finite(t.phase, at)},
+                {"sigma_phase", finite(t.sigma_phase, at)},
+                {"snr", finite(t.snr, at)}};
 }
 
 json frequencies_json(const Frequencies &fr)
@@ -38,10 +50,11 @@ json frequencies_json(const Frequencies &fr)
     for (const freq::Term &t : fr.terms)
         table.push_back(term_json(t));
     return json{{"curve", fr.curve},
-                {"grid", {{"fmin", o.range.fmin}, {"fmax", o.range.fmax},
-                          {"oversample", o.range.oversample}}},
-                {"stop", {{"snr", o.snr_stop}, {"max", o.max_terms}}},
-                {"box", o.box},
+                {"grid", {{"fmin", finite(o.range.fmin, "frequencies.grid")},
+                          {"fmax", finite(o.range.fmax, "frequencies.grid")},
+                          {"oversample", finite(o.range.oversample, "frequencies.grid")}}},
+                {"stop", {{"snr", finite(o.snr_stop, "frequencies.stop")}, {"max", o.max_terms}}},
+                {"box", finite(o.box, "frequencies.box")},
                 {"table", std::move(table)}};
 }
 
@@ -49,9 +62,10 @@ json view_json(const View &v)
 {
     json curves = json::array();
     for (const CurveView &c : v.curves)
-        curves.push_back({{"shown", c.shown}, {"ymag", c.ymag}, {"yroll", c.yroll}});
+        curves.push_back(
+            {{"shown", c.shown}, {"ymag", finite(c.ymag, "view.curves")}, {"yroll", c.yroll}});
     return json{{"mode", v.mode},   {"select", v.select}, {"xoff", v.xoff},
-                {"xmag", v.xmag},   {"cursor", v.cursor}, {"mark", v.mark},
+                {"xmag", finite(v.xmag, "view.xmag")}, {"cursor", v.cursor}, {"mark", v.mark},
                 {"axis", v.axis},   {"axes", v.axes},     {"bands", v.bands},
                 {"lines", v.lines}, {"follow", v.follow}, {"curves", std::move(curves)}};
 }
@@ -60,8 +74,12 @@ json view_json(const View &v)
 json known_json(const Session &s)
 {
     json deletions = json::object();
-    for (const auto &[curve, times] : s.deletions)
-        deletions[std::to_string(curve)] = times;
+    for (const auto &[curve, times] : s.deletions) {
+        json &list = deletions[std::to_string(curve)] = json::array();
+        for (double t : times)
+            if (std::isfinite(t))
+                list.push_back(t);
+    }
     json divisions = json::array();
     for (const Division &d : s.divisions)
         divisions.push_back({{"curve", d.curve}, {"by", d.by}});
@@ -71,7 +89,8 @@ json known_json(const Session &s)
              {"sky", {{"state", SKY_NAMES[static_cast<int>(s.sky)]}, {"curve", s.sky_curve}}},
              {"divisions", std::move(divisions)},
              {"frequencies", frequencies_json(s.frequencies)},
-             {"fold", {{"curve", s.fold.curve}, {"frequency", s.fold.frequency}}}};
+             {"fold", {{"curve", s.fold.curve},
+                       {"frequency", finite(s.fold.frequency, "fold.frequency")}}}};
     if (s.view.present)
         doc["view"] = view_json(s.view);
     doc["interval"] = s.interval;

@@ -85,7 +85,7 @@ def test_a_faulty_or_future_file_is_refused_and_left_as_it_is(tmp_path, text, sa
 def test_assignments_are_checked_as_the_file_is():
     s = photkit.Session()
     for name, value in [("divisions", [(1, [1])]), ("sky", "on"), ("interval", 10 ** 6),
-                        ("deletions", {0: [np.nan]}), ("view", {"xmag": -1})]:
+                        ("deletions", {-1: [1.0]}), ("fold", (0, np.inf)), ("view", {"xmag": -1})]:
         with pytest.raises(ValueError):
             setattr(s, name, value)
     assert s.divisions == [] and s.sky == "as read" and s.view is None

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -194,6 +195,21 @@ TEST(SessionText, UnknownKeysSurviveAnOlderWriter)
     /* a view dropped by the writer takes its unknown keys with it */
     s.view.present = false;
     EXPECT_FALSE(nlohmann::json::parse(session::to_text(s)).contains("view"));
+}
+
+TEST(SessionText, ANumberJsonCannotHoldIsRefusedAndATimeThatMatchesNothingLeftOut)
+{
+    const std::string path = scratch::path("d.session.json");
+    Session s;
+    s.deletions[0] = {1.0, std::nan(""), 2.0, HUGE_VAL};
+    ASSERT_EQ(session::write(path, s), "");
+    const std::string written = scratch::slurp(path);
+    EXPECT_EQ(session::from_text(written).deletions[0], (std::vector<double>{1.0, 2.0}));
+    s.frequencies.terms.push_back({});
+    s.frequencies.terms[0].snr = std::nan("");
+    const std::string why = session::write(path, s);
+    EXPECT_NE(why.find("frequencies.table: not a finite number"), std::string::npos) << why;
+    EXPECT_EQ(scratch::slurp(path), written);
 }
 
 struct Refusal {
