@@ -147,10 +147,12 @@ void say_applied(const char *session_path, int curve, const session::Session &s,
         if (d.curve == curve)
             for (int j : d.by)
                 division += (division.empty() ? ", divided by " : "+") + std::to_string(j);
-    std::fprintf(stderr, "freqfit: session %s: curve %d, %ld deletion(s)%s, %zu frequency(ies) "
-                         "to start from\n",
-                 session_path, curve, static_cast<long>(std::count(deleted.begin(), deleted.end(), 1)),
-                 division.c_str(), s.frequencies.curve == curve ? s.frequencies.terms.size() : 0);
+    const long gone = static_cast<long>(std::count(deleted.begin(), deleted.end(), 1));
+    const std::size_t start = s.frequencies.curve == curve ? s.frequencies.terms.size() : 0;
+    std::fprintf(stderr,
+                 "freqfit: session %s: curve %d, %ld deletion(s)%s, %zu frequency(ies) to "
+                 "start from\n",
+                 session_path, curve, gone, division.c_str(), start);
     for (const std::string &n : notes)
         std::fprintf(stderr, "freqfit: session: %s\n", n.c_str());
 }
@@ -171,10 +173,10 @@ Input read_input(const char *data_path, const char *session_path, const char *cu
         throw InputError(STATUS_DATA, std::string(data_path) + ": no curve " +
                                           std::to_string(curve) + " (" +
                                           std::to_string(tab.v.size()) + " curves)");
-    session::Applied a = session::apply(s, tab.t.data(), counts);
-    const std::vector<double> &y = a.values[static_cast<std::size_t>(curve)];
-    const std::vector<unsigned char> &deleted = a.deleted[static_cast<std::size_t>(curve)];
-    say_applied(session_path, curve, s, deleted, a.notes);
+    const session::Applied applied = session::apply(s, tab.t.data(), counts);
+    const std::vector<double> &y = applied.values[static_cast<std::size_t>(curve)];
+    const std::vector<unsigned char> &deleted = applied.deleted[static_cast<std::size_t>(curve)];
+    say_applied(session_path, curve, s, deleted, applied.notes);
     if (session_path)
         take_settings(s.frequencies.options, argc, argv, opt);
 

@@ -256,6 +256,17 @@ void option(py::class_<Session> &cls, const char *name, T freq::Options::*member
           doc);
 }
 
+// A number of the grid as a property.
+void range(py::class_<Session> &cls, const char *name, double freq::Range::*member,
+           const char *doc)
+{
+    field(cls, name, [member](const Session &s) { return s.frequencies.options.range.*member; },
+          [member](Session &s, const py::object &v) {
+              s.frequencies.options.range.*member = v.cast<double>();
+          },
+          doc);
+}
+
 // The frequencies, their settings and the phase diagram.
 void bind_frequencies(py::class_<Session> &cls)
 {
@@ -274,22 +285,14 @@ void bind_frequencies(py::class_<Session> &cls)
               s.frequencies.terms.assign(a.data(), a.data() + a.size());
           },
           "The frequencies found, as photkit.prewhiten's table.");
-    field(cls, "fmin", [](const Session &s) { return s.frequencies.options.range.fmin; },
-          [](Session &s, const py::object &v) { s.frequencies.options.range.fmin = v.cast<double>(); },
-          "Lowest frequency of the grid; 0: not given.");
-    field(cls, "fmax", [](const Session &s) { return s.frequencies.options.range.fmax; },
-          [](Session &s, const py::object &v) { s.frequencies.options.range.fmax = v.cast<double>(); },
-          "Highest frequency of the grid; 0: not given.");
-    field(cls, "oversample",
-          [](const Session &s) { return s.frequencies.options.range.oversample; },
-          [](Session &s, const py::object &v) {
-              s.frequencies.options.range.oversample = v.cast<double>();
-          },
-          "Grid points per 1/T; 0: not given.");
+    range(cls, "fmin", &freq::Range::fmin, "Lowest frequency of the grid; 0: not given.");
+    range(cls, "fmax", &freq::Range::fmax, "Highest frequency of the grid; 0: not given.");
+    range(cls, "oversample", &freq::Range::oversample, "Grid points per 1/T; 0: not given.");
     option(cls, "snr", &freq::Options::snr_stop, "S/N below which the search stops.");
     option(cls, "max_n", &freq::Options::max_terms, "Most frequencies found.");
     option(cls, "box", &freq::Options::box, "Width of the noise box; 0: the default.");
-    field(cls, "fold", [](const Session &s) { return py::make_tuple(s.fold.curve, s.fold.frequency); },
+    field(cls, "fold",
+          [](const Session &s) { return py::make_tuple(s.fold.curve, s.fold.frequency); },
           [](Session &s, const py::object &v) {
               const auto pair = v.cast<std::pair<int, double>>();
               s.fold = {pair.first, pair.second};
@@ -359,10 +362,13 @@ on the arrays of a data file.)");
                     "text"_a, "The session of a file's text.")
         .def_static("path_for", &session::path_for, "data_path"_a,
                     "The session file of a data file: its name with .session.json.")
-        .def_static("fresh_start", [](const std::string &path) { check(session::fresh_start(path)); },
-                    "path"_a, "Moves the session file aside to path + '.bak'.")
-        .def("write", [](const Session &s, const std::string &path) { check(session::write(path, s)); },
-             "path"_a, "Writes the session atomically (a new file renamed over the old).")
+        .def_static(
+            "fresh_start", [](const std::string &path) { check(session::fresh_start(path)); },
+            "path"_a, "Moves the session file aside to path + '.bak'.")
+        .def(
+            "write",
+            [](const Session &s, const std::string &path) { check(session::write(path, s)); },
+            "path"_a, "Writes the session atomically (a new file renamed over the old).")
         .def("to_text", [](const Session &s) { return session::to_text(s); },
              "The session as the file's JSON text.")
         .def_property_readonly("version", [](const Session &s) { return s.version; },

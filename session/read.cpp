@@ -164,7 +164,9 @@ freq::Term term(const json &v, const std::string &where)
 
 void read_frequencies(const json &v, Frequencies &fr)
 {
-    const auto not_negative = [](const json &x, const std::string &w) { return number(x, w, false); };
+    const auto not_negative = [](const json &x, const std::string &w) {
+        return number(x, w, false);
+    };
     object(v, "frequencies");
     optional(v, "curve", "frequencies.", fr.curve,
              [](const json &x, const std::string &w) { return curve(x, w, true); });
