@@ -147,7 +147,7 @@ std::string fresh_start(const std::string &path);
 /* deletions.cpp: marks deleted[i] = 1 for the samples of times t[0..n-1]
  * whose time equals one of `times` exactly (a time listed k times: its
  * first k samples); other marks are left as they are.  Returns the times
- * that found no sample, in increasing order. */
+ * that found no sample: NaN (which matches none) first, then increasing. */
 std::vector<double> mark_deleted(const double *t, std::size_t n,
                                  const std::vector<double> &times,
                                  unsigned char *deleted);
