@@ -141,6 +141,15 @@ std::string finals_row(std::string_view l, Row &r)
     return "";
 }
 
+// An MJD as written in a message: whole days, whatever its size (a cast
+// to an integer would overflow on a corrupt table).
+std::string mjd_text(double mjd)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", mjd);
+    return text;
+}
+
 // Checks a row against its date, the row before and the Earth; appends it.
 std::string add_row(const Row &r, Eop &eop)
 {
@@ -148,11 +157,11 @@ std::string add_row(const Row &r, Eop &eop)
     if (eraCal2jd(r.year, r.month, r.day, &djm0, &djm) != 0)
         return "not a calendar date";
     if (djm != r.mjd)
-        return "MJD " + std::to_string(static_cast<long>(r.mjd)) + " is not that of its date";
+        return "MJD " + mjd_text(r.mjd) + " is not that of its date";
     if (eop.ut1_tai.empty())
         eop.first_mjd = r.mjd;
     else if (r.mjd != eop.first_mjd + static_cast<double>(eop.ut1_tai.size()))
-        return "MJD " + std::to_string(static_cast<long>(r.mjd)) + " does not follow the day before: the table must be daily";
+        return "MJD " + mjd_text(r.mjd) + " does not follow the day before: the table must be daily";
     if (!(std::fabs(r.x) < largest_pole && std::fabs(r.y) < largest_pole))
         return "polar motion of 1\" or more";
     if (!(std::fabs(r.dut1) < largest_dut1))

@@ -2,26 +2,19 @@
  * freqfit_session.cpp - freqfit's input through a session file
  * (freqfit_session.h).
  *
- * The data file is read as the viewer reads it: the time, then one value
- * per curve, curve k in field k+2 (the sky channel last); the first sample
- * line fixes the number of curves, and every sample line must hold a
- * finite number for each (a plain freqfit file is a file of one curve,
- * curve 0).  Header and comment lines are skipped.  The session is applied
- * in file order, as in the viewer (divisions, then the sky, then the
- * deletions by time), and only then are the samples put in time order.
+ * The data file is read in its own order, every curve (freq/samples.h);
+ * the session is applied as in the viewer (divisions, then the sky, then
+ * the deletions by time), and only then are the samples put in time
+ * order.
  */
 #include "freq/freqfit_session.h"
+#include "freq/samples.h"
 #include "session/session.h"
 #include "textio/textio.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -32,59 +25,7 @@ namespace {
 constexpr std::size_t MIN_SAMPLES = 3;
 constexpr int STATUS_DATA = 1;
 constexpr int STATUS_USAGE = 2;
-
-/* The samples of every curve, in file order. */
-struct Table {
-    std::vector<double> t;
-    std::vector<std::vector<double>> v;     /* v[k][i]: curve k, sample i */
-};
-
-/* One sample line into tab; false when it is short or not numbers. */
-bool parse_line(const std::vector<std::string_view> &fields, Table &tab)
-{
-    double x = 0.0;
-    if (fields.size() < tab.v.size() + 1)
-        return false;
-    for (std::size_t k = 0; k <= tab.v.size(); k++)
-        if (!textio::to_double(fields[k], x) || !std::isfinite(x))
-            return false;
-        else
-            (k == 0 ? tab.t : tab.v[k - 1]).push_back(x);
-    return true;
-}
-
-Table read_table(const char *path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw InputError(STATUS_DATA, std::string(path) + ": " + std::strerror(errno));
-    std::string buf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw InputError(STATUS_DATA, std::string(path) + ": read error");
-    buf.push_back('\n');        /* the last line counts without its line feed */
-
-    Table tab;
-    std::size_t pos = 0, lineno = 0;
-    std::string_view line;
-    std::vector<std::string_view> fields;
-    while (textio::next_line(buf, pos, line)) {
-        lineno++;
-        if (textio::classify(line) != textio::Kind::Sample)
-            continue;
-        textio::split(line, fields);
-        if (tab.t.empty() && tab.v.empty())
-            tab.v.resize(std::max<std::size_t>(fields.size(), 2) - 1);
-        if (!parse_line(fields, tab))
-            throw InputError(STATUS_DATA, std::string(path) + ":" + std::to_string(lineno) +
-                                              ": expected a time and " +
-                                              std::to_string(tab.v.size()) +
-                                              " value(s), finite numbers");
-    }
-    if (tab.t.size() < MIN_SAMPLES)
-        throw InputError(STATUS_DATA, std::string(path) + ": fewer than " +
-                                          std::to_string(MIN_SAMPLES) + " samples");
-    return tab;
-}
+constexpr double MAX_CURVE = 1e6;
 
 session::Session read_session(const char *path)
 {
@@ -101,29 +42,21 @@ session::Session read_session(const char *path)
     throw InputError(STATUS_DATA, why);
 }
 
-bool given(int argc, char **argv, const char *option)
-{
-    for (int i = 1; i < argc; i++)
-        if (std::strcmp(argv[i], option) == 0)
-            return true;
-    return false;
-}
-
 /* The session's grid and stop settings where the command line has none. */
-void take_settings(const freq::Options &from, int argc, char **argv, freq::Options &opt)
+void take_settings(const freq::Options &from, const std::set<std::string> &given,
+                   freq::Options &opt)
 {
-    if (!given(argc, argv, "--snr"))
-        opt.snr_stop = from.snr_stop;
-    if (!given(argc, argv, "--box"))
-        opt.box = from.box;
-    if (!given(argc, argv, "--fmin"))
-        opt.range.fmin = from.range.fmin;
-    if (!given(argc, argv, "--fmax"))
-        opt.range.fmax = from.range.fmax;
-    if (!given(argc, argv, "--oversample"))
-        opt.range.oversample = from.range.oversample;
-    if (!given(argc, argv, "--max"))
-        opt.max_terms = from.max_terms;
+    const auto take = [&](const char *option, auto &to, const auto &value) {
+        if (!given.count(option))
+            to = value;
+    };
+    take("--snr", opt.snr_stop, from.snr_stop);
+    take("--fap", opt.fap_stop, from.fap_stop);
+    take("--box", opt.box, from.box);
+    take("--fmin", opt.range.fmin, from.range.fmin);
+    take("--fmax", opt.range.fmax, from.range.fmax);
+    take("--oversample", opt.range.oversample, from.range.oversample);
+    take("--max", opt.max_terms, from.max_terms);
 }
 
 int curve_number(const char *curve_arg, const session::Session &s)
@@ -131,7 +64,7 @@ int curve_number(const char *curve_arg, const session::Session &s)
     if (!curve_arg)
         return s.frequencies.curve >= 0 ? s.frequencies.curve : 0;
     double c = 0.0;
-    if (!textio::to_double(curve_arg, c) || !(c >= 0.0) || c != std::floor(c) || c > 1e6)
+    if (!textio::to_double(curve_arg, c) || !(c >= 0.0) || c != std::floor(c) || c > MAX_CURVE)
         throw InputError(STATUS_USAGE, "--curve needs a curve number, 0 or more");
     return static_cast<int>(c);
 }
@@ -160,33 +93,30 @@ void say_applied(const char *session_path, int curve, const session::Session &s,
 } // namespace
 
 Input read_input(const char *data_path, const char *session_path, const char *curve_arg,
-                 int argc, char **argv, freq::Options &opt)
+                 const std::set<std::string> &given, freq::Options &opt)
 {
     const session::Session s = session_path ? read_session(session_path) : session::Session{};
     const int curve = curve_number(curve_arg, s);
-    const Table tab = read_table(data_path);
-    session::Counts counts;
-    counts.n = tab.t.size();
-    for (const std::vector<double> &v : tab.v)
-        counts.counts.push_back(v.data());
-    if (static_cast<std::size_t>(curve) >= tab.v.size())
+    const freq::SampleFile file =
+        freq::read_samples(data_path, {MIN_SAMPLES, freq::Columns::Curves, false});
+    if (static_cast<std::size_t>(curve) >= file.curves.size())
         throw InputError(STATUS_DATA, std::string(data_path) + ": no curve " +
                                           std::to_string(curve) + " (" +
-                                          std::to_string(tab.v.size()) + " curves)");
-    const session::Applied applied = session::apply(s, tab.t.data(), counts);
+                                          std::to_string(file.curves.size()) + " curves)");
+    session::Counts counts;
+    counts.n = file.t.size();
+    for (const std::vector<double> &v : file.curves)
+        counts.counts.push_back(v.data());
+    const session::Applied applied = session::apply(s, file.t.data(), counts);
     const std::vector<double> &y = applied.values[static_cast<std::size_t>(curve)];
     const std::vector<unsigned char> &deleted = applied.deleted[static_cast<std::size_t>(curve)];
     say_applied(session_path, curve, s, deleted, applied.notes);
     if (session_path)
-        take_settings(s.frequencies.options, argc, argv, opt);
+        take_settings(s.frequencies.options, given, opt);
 
-    std::vector<std::size_t> order(tab.t.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return tab.t[a] < tab.t[b]; });
     Input in;
-    for (std::size_t i : order) {
-        in.t.push_back(tab.t[i]);
+    for (std::size_t i : freq::time_order(file.t)) {
+        in.t.push_back(file.t[i]);
         in.y.push_back(y[i]);
         in.deleted.push_back(deleted[i]);
     }

@@ -1,28 +1,35 @@
 /*
  * prewhiten.cpp - the prewhitening loop (Breger et al. 1993, A&A 271, 482).
  *
- * analyse(s, terms, r, box)
- *   Given  s      the samples (deleted ones left out)
- *          terms  frequencies found so far, with amplitudes and phases as
- *                 starting values (may be empty)
- *          r      frequency range and oversampling (see make_grid)
- *          box    noise box width, cycles per time unit (0: box_width)
+ * analyse(s, terms, r, box, threads)
+ *   Given  s        the samples (deleted ones left out), with their weights
+ *          terms    frequencies found so far, with amplitudes and phases as
+ *                   starting values (may be empty)
+ *          r        frequency range and oversampling (see search_grid)
+ *          box      noise box width, cycles per time unit (0: box_width)
+ *          threads  cores for the fits (0: every core)
  *   Returns the state: the terms fitted afresh with the zero point, the
- *           grid, the amplitude spectrum of the residuals and every S/N.
+ *           search grid, the windows at its steps, the amplitude
+ *           spectrum of the residuals, every S/N and false-alarm
+ *           probability.
  *
- * prewhiten_step(s, cur)
+ * prewhiten_step(s, cur, threads)
  *   Given  s    the samples, cur  the state so far
- *   Returns the next state: the highest peak of cur's residual spectrum,
- *           refined, started with the amplitude and phase of a linear fit
- *           to the residuals, then every term fitted together.
+ *   Returns the next state: the strongest sinusoid of cur's residuals
+ *           (highest_peak) added to the terms, all fitted together.
  *
- * prewhiten(s, opt)
- *   Given  s  the samples, opt  range, S/N limit, maximum count, box
- *   Returns the last state whose newest frequency reached opt.snr_stop;
- *           stop tells why the loop ended.  A step after which some
- *           amplitude is not above its own error is dropped too: two
- *           frequencies too close to be resolved then trade amplitude
- *           without bound.
+ * significant(t, opt)
+ *   Returns whether t.snr >= opt.snr_stop and t.fap <= opt.fap_stop.
+ *
+ * prewhiten(s, opt, start)
+ *   Given  s      the samples, opt  range, limits, maximum count, box, cores
+ *          start  the frequencies to continue from (a session's), with
+ *                 amplitudes and phases as starting values; may be empty
+ *   Returns the last state whose newest frequency was significant, start
+ *           fitted afresh and counted in opt.max_terms but never dropped
+ *           (it is the observer's choice); stop tells why the loop ended.  A step after which some amplitude
+ *           is not above its own error is dropped too: two frequencies
+ *           too close to be resolved then trade amplitude without bound.
  */
 #include "freq/freq.h"
 
@@ -30,42 +37,68 @@
 
 namespace freq {
 
-Result analyse(const Series &s, const std::vector<Term> &terms, const Range &r, double box)
+namespace {
+
+/* The residual spectrum of next.fit on next.grid, and what rests on it. */
+void finish(const Series &s, Result &next)
+{
+    Series resid = s;
+    resid.y = next.fit.residuals.data();
+    next.spectrum = amplitude_spectrum(resid, next.grid);
+    set_snr(next.fit.terms, next.grid, next.spectrum, next.box, next.windows);
+    set_fap(next.fit, next.grid);
+}
+
+std::string not_significant(const Term &t, const Options &opt)
+{
+    char why[128];
+    if (!(t.snr >= opt.snr_stop))
+        std::snprintf(why, sizeof why, "next frequency has S/N %.2f < %g", t.snr, opt.snr_stop);
+    else
+        std::snprintf(why, sizeof why, "next frequency has false-alarm probability %.3g > %g",
+                      t.fap, opt.fap_stop);
+    return why;
+}
+
+} // namespace
+
+Result analyse(const Series &s, const std::vector<Term> &terms, const Range &r, double box,
+               unsigned threads)
 {
     Result res;
     const double T = time_span(s);
-    res.grid = make_grid(r, s.n, T);
+    res.grid = search_grid(r, s.n, T);
     res.box = box > 0.0 ? box : box_width(s, res.grid);
-    res.fit = fit_terms(s, terms);
-    Series resid = s;
-    resid.y = res.fit.residuals.data();
-    res.spectrum = amplitude_spectrum(resid, res.grid);
-    set_snr(res.fit.terms, res.grid, res.spectrum, res.box);
+    res.windows = windows(s, res.grid);
+    res.fit = fit_terms(s, terms, threads);
+    finish(s, res);
     return res;
 }
 
-Result prewhiten_step(const Series &s, const Result &cur)
+Result prewhiten_step(const Series &s, const Result &cur, unsigned threads)
 {
     Series resid = s;
     resid.y = cur.fit.residuals.data();
-    const double f = highest_peak(resid, cur.grid, cur.spectrum);
-
     std::vector<Term> start = cur.fit.terms;
-    start.push_back(linear_term(resid, f));
+    start.push_back(highest_peak(resid, cur.grid, cur.spectrum, threads));
 
     Result next;
     next.grid = cur.grid;
     next.box = cur.box;
-    next.fit = fit_terms(s, start);
-    resid.y = next.fit.residuals.data();
-    next.spectrum = amplitude_spectrum(resid, next.grid);
-    set_snr(next.fit.terms, next.grid, next.spectrum, next.box);
+    next.windows = cur.windows;
+    next.fit = fit_terms(s, start, threads);
+    finish(s, next);
     return next;
 }
 
-Result prewhiten(const Series &s, const Options &opt)
+bool significant(const Term &t, const Options &opt)
 {
-    Result cur = analyse(s, {}, opt.range, opt.box);
+    return t.snr >= opt.snr_stop && t.fap <= opt.fap_stop;
+}
+
+Result prewhiten(const Series &s, const Options &opt, const std::vector<Term> &start)
+{
+    Result cur = analyse(s, start, opt.range, opt.box, opt.threads);
     for (;;) {
         if ((int)cur.fit.terms.size() >= opt.max_terms) {
             char why[64];
@@ -75,7 +108,7 @@ Result prewhiten(const Series &s, const Options &opt)
         }
         Result next;
         try {
-            next = prewhiten_step(s, cur);
+            next = prewhiten_step(s, cur, opt.threads);
         } catch (const Error &e) {
             cur.stop = std::string("next frequency not fitted: ") + e.what();
             return cur;
@@ -85,11 +118,8 @@ Result prewhiten(const Series &s, const Options &opt)
                 cur.stop = "next frequency not resolved from those found";
                 return cur;
             }
-        if (!(next.fit.terms.back().snr >= opt.snr_stop)) {
-            char why[64];
-            std::snprintf(why, sizeof why, "next frequency has S/N %.2f < %g",
-                          next.fit.terms.back().snr, opt.snr_stop);
-            cur.stop = why;
+        if (!significant(next.fit.terms.back(), opt)) {
+            cur.stop = not_significant(next.fit.terms.back(), opt);
             return cur;
         }
         cur = std::move(next);

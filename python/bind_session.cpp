@@ -148,7 +148,7 @@ void setting(const py::object &v, T &out)
 }
 
 py::dict prewhiten(const Session &s, const py::object &t_obj, const py::object &counts_obj,
-                   py::object curve_obj, py::object snr, py::object max_n)
+                   py::object curve_obj, py::object snr, py::object fap, py::object max_n)
 {
     const Samples in = samples(t_obj, counts_obj);
     const double *t = in.t.data();
@@ -162,9 +162,12 @@ py::dict prewhiten(const Session &s, const py::object &t_obj, const py::object &
                               std::to_string(in.nc) + " curves)");
     freq::Options opt = s.frequencies.options;
     setting(snr, opt.snr_stop);
+    setting(fap, opt.fap_stop);
     setting(max_n, opt.max_terms);
     if (!(opt.snr_stop >= 0.0) || !std::isfinite(opt.snr_stop))
         throw py::value_error("snr must be a finite number, not negative");
+    if (!(opt.fap_stop > 0.0 && opt.fap_stop <= 1.0))
+        throw py::value_error("fap must be a probability above 0, at most 1");
     if (opt.max_terms < 0 || opt.max_terms > MAX_TERMS)
         throw py::value_error("max_n must be a whole number from 0 to 1000000");
     const std::vector<freq::Term> start =
@@ -177,25 +180,41 @@ py::dict prewhiten(const Session &s, const py::object &t_obj, const py::object &
         a = session::apply(own, t, in.view());
         const std::size_t c = static_cast<std::size_t>(curve);
         const freq::Series series{t, a.values[c].data(), in.n, a.deleted[c].data()};
-        res = session::prewhiten_from(series, start, opt);
+        res = freq::prewhiten(series, opt, start);
     }
-    const auto &terms = res.fit.terms;
-    py::dict d;
-    d["table"] = py::array_t<freq::Term>(static_cast<py::ssize_t>(terms.size()), terms.data());
-    d["residuals"] = darray(static_cast<py::ssize_t>(in.n), res.fit.residuals.data());
-    d["zero"] = res.fit.zero;
-    d["sigma_zero"] = res.fit.sigma_zero;
-    d["rms"] = res.fit.rms;
-    d["used"] = res.fit.used;
-    const std::vector<double> f = spectrum::frequencies(res.grid);
-    d["freq"] = darray(static_cast<py::ssize_t>(f.size()), f.data());
-    d["spectrum"] = darray(static_cast<py::ssize_t>(res.spectrum.size()), res.spectrum.data());
-    d["box"] = res.box;
-    d["stop"] = res.stop;
+    std::vector<double> residuals = std::move(res.fit.residuals);
+    py::dict d = prewhitening_dict(std::move(res), std::move(residuals), 0);
     d["notes"] = a.notes;
     return d;
 }
 
+
+// The rows of a table: a structured array (or anything indexed by the
+// column names) with the columns of freq::Term.
+std::vector<freq::Term> terms_of(const py::object &v)
+{
+    static const char *const names[] = {"f",     "sigma_f",     "amp", "sigma_amp",
+                                        "phase", "sigma_phase", "snr", "fap"};
+    std::vector<darray> cols;
+    for (const char *name : names) {
+        py::object col;
+        try {
+            col = v[py::str(name)];
+        } catch (py::error_already_set &) {
+            throw py::value_error(std::string("table: no column ") + name +
+                                  " (a structured array as Prewhitening.to_table() gives)");
+        }
+        cols.push_back(as_vector(col, name));
+        if (cols.back().size() != cols.front().size())
+            throw py::value_error("table: columns of different lengths");
+    }
+    std::vector<freq::Term> terms(static_cast<std::size_t>(cols.front().size()));
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        const auto at = [&](std::size_t k) { return cols[k].data()[i]; };
+        terms[i] = {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
+    }
+    return terms;
+}
 
 // The deletions, the sky and the divisions.
 void bind_reduction(py::class_<Session> &cls)
@@ -278,17 +297,16 @@ void bind_frequencies(py::class_<Session> &cls)
               const auto &t = s.frequencies.terms;
               return py::array_t<freq::Term>(static_cast<py::ssize_t>(t.size()), t.data());
           },
-          [](Session &s, const py::object &v) {
-              const auto a = py::array_t<freq::Term, py::array::c_style>::ensure(v);
-              if (!a || a.ndim() != 1)
-                  throw py::value_error("table: a 1-D array of photkit.prewhiten's table type");
-              s.frequencies.terms.assign(a.data(), a.data() + a.size());
-          },
-          "The frequencies found, as photkit.prewhiten's table.");
+          [](Session &s, const py::object &v) { s.frequencies.terms = terms_of(v); },
+          "The frequencies found, one row each: a structured array with the fields of\n"
+          "Prewhitening.to_table() (f, sigma_f, amp, sigma_amp, phase, sigma_phase, snr,\n"
+          "fap; others ignored).");
     range(cls, "fmin", &freq::Range::fmin, "Lowest frequency of the grid; 0: not given.");
     range(cls, "fmax", &freq::Range::fmax, "Highest frequency of the grid; 0: not given.");
     range(cls, "oversample", &freq::Range::oversample, "Grid points per 1/T; 0: not given.");
     option(cls, "snr", &freq::Options::snr_stop, "S/N below which the search stops.");
+    option(cls, "fap", &freq::Options::fap_stop,
+           "False-alarm probability above which the search stops.");
     option(cls, "max_n", &freq::Options::max_terms, "Most frequencies found.");
     option(cls, "box", &freq::Options::box, "Width of the noise box; 0: the default.");
     field(cls, "fold",
@@ -355,7 +373,7 @@ when there is none, ValueError naming the fault when it is refused) and
 write(path) writes one atomically (OSError on failure).  Every field is a
 property: what it returns is a copy, and an assignment is checked as a
 file's contents are (ValueError).  apply() and prewhiten() use the session
-on the arrays of a data file.)");
+on the arrays of a data file; prewhiten() returns a photkit.Prewhitening.)");
     cls.def(py::init<>())
         .def_static("read", &read, "path"_a, "The session file at path.")
         .def_static("from_text", [](const std::string &text) { return session::from_text(text); },
@@ -380,15 +398,8 @@ samples) (the file's columns after the time), or one curve.  Returns
 (values, deleted, notes): the reduced values (divisions, then the sky, with
 the viewer's arithmetic), the deletion marks (bool, by exact time), both of
 shape (curves, samples), and what could not be applied (list of str).)")
-        .def("prewhiten", &prewhiten, "t"_a, "counts"_a, "curve"_a = py::none(),
-             "snr"_a = py::none(), "max_n"_a = py::none(), R"(freqfit --session on arrays.
-
-The curve (default the one analysed, else 0) reduced and its deletions
-left out as apply() makes them; the session's frequencies (of that curve)
-fitted afresh and further ones found while their S/N reaches snr, up to
-max_n in all (None: the session's settings), on the session's grid.
-Returns a dict: table (as photkit.prewhiten's), residuals, zero,
-sigma_zero, rms, used, freq, spectrum, box, stop and notes.)");
+        .def("_prewhiten", &prewhiten, "t"_a, "counts"_a, "curve"_a, "snr"_a, "fap"_a,
+             "max_n"_a, "The prewhitening behind photkit.Session.prewhiten, as a dict.");
     bind_fields(cls);
 }
 

@@ -5,6 +5,8 @@ set -euo pipefail
 
 pkgs=(g++ gfortran cmake make libx11-dev libgtest-dev googletest
       xvfb xdotool x11-apps x11-utils x11-xserver-utils xfonts-base netpbm
+      # the viewer's PDF and SVG pictures read back by its tests
+      poppler-utils librsvg2-bin
       # function lengths, checked by the viewer's layout test
       pmccabe
       # numerical and file libraries
@@ -17,7 +19,11 @@ pkgs=(g++ gfortran cmake make libx11-dev libgtest-dev googletest
       pybind11-dev python3-dev python3-numpy python3-pytest python3-setuptools
       python3-wheel python3-dask python3-distributed python3-pandas
       # reference values for the Python tests and the Python benchmark
-      python3-astropy)
+      python3-astropy
+      # the reference prewhitening of the freqfit benchmark
+      python3-scipy
+      # the FITS reader users run instead, beside which bench_load times the viewer's
+      python3-fitsio)
 
 missing=()
 for p in "${pkgs[@]}"; do

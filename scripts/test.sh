@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}   # JOBS: fewer on a shared machine
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
@@ -26,6 +26,9 @@ if command -v clang >/dev/null && command -v clang++ >/dev/null; then
   cmake --build build-fuzz -j "$jobs" --target fuzz_all
   (cd build-fuzz && UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -L fuzz -j "$jobs")
+  # each run's statistics (libFuzzer's -print_final_stats), kept in the log
+  grep -hE "^[0-9]+/[0-9]+ Test: fuzz_run|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)" \
+       build-fuzz/Testing/Temporary/LastTest.log || true
 else
   echo "clang not found: fuzzing skipped"
 fi

@@ -68,6 +68,15 @@ int curve(const json &v, const std::string &where, bool none_ok = false)
     return static_cast<int>(whole(v, where, none_ok ? -1 : 0, INT_MAX));
 }
 
+/* A probability, 0 to 1. */
+double probability(const json &v, const std::string &where)
+{
+    const double p = number(v, where, false);
+    if (p > 1.0)
+        refuse(where, "expected a probability, 0 to 1");
+    return p;
+}
+
 /* One of the names; its index. */
 std::size_t one_of(const json &v, const std::string &where,
                    std::initializer_list<const char *> names)
@@ -159,6 +168,9 @@ freq::Term term(const json &v, const std::string &where)
     optional(v, "phase", at, t.phase, num);
     optional(v, "sigma_phase", at, t.sigma_phase, num);
     optional(v, "snr", at, t.snr, num);
+    optional(v, "fap", at, t.fap, [](const json &x, const std::string &w) {
+        return probability(x, w);
+    });
     return t;
 }
 
@@ -180,6 +192,7 @@ void read_frequencies(const json &v, Frequencies &fr)
     if (const json *st = member(v, "stop")) {
         object(*st, "frequencies.stop");
         optional(*st, "snr", "frequencies.stop.", o.snr_stop, not_negative);
+        optional(*st, "fap", "frequencies.stop.", o.fap_stop, probability);
         optional(*st, "max", "frequencies.stop.", o.max_terms,
                  [](const json &x, const std::string &w) {
                      return static_cast<int>(whole(x, w, 0, MAX_TERMS));

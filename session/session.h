@@ -198,14 +198,6 @@ struct Applied {
  * reduce(), with its deletions marked by mark_deleted(). */
 Applied apply(const Session &s, const double *t, const Counts &c);
 
-/* prewhiten.cpp: the prewhitening continued from `start` (the frequencies
- * found before): they are fitted afresh to s, then freq::prewhiten_step
- * adds frequencies under the stop rules of freq::prewhiten (opt.snr_stop,
- * opt.max_terms counting the start, a step not fitted or not resolved).
- * With no start it is freq::prewhiten. */
-freq::Result prewhiten_from(const freq::Series &s, const std::vector<freq::Term> &start,
-                            const freq::Options &opt);
-
 } // namespace session
 
 #endif

@@ -40,7 +40,8 @@ json term_json(const freq::Term &t)
                 {"sigma_amp", finite(t.sigma_amp, at)},
                 {"phase", finite(t.phase, at)},
                 {"sigma_phase", finite(t.sigma_phase, at)},
-                {"snr", finite(t.snr, at)}};
+                {"snr", finite(t.snr, at)},
+                {"fap", finite(t.fap, at)}};
 }
 
 json frequencies_json(const Frequencies &fr)
@@ -53,7 +54,9 @@ json frequencies_json(const Frequencies &fr)
                 {"grid", {{"fmin", finite(o.range.fmin, "frequencies.grid")},
                           {"fmax", finite(o.range.fmax, "frequencies.grid")},
                           {"oversample", finite(o.range.oversample, "frequencies.grid")}}},
-                {"stop", {{"snr", finite(o.snr_stop, "frequencies.stop")}, {"max", o.max_terms}}},
+                {"stop", {{"snr", finite(o.snr_stop, "frequencies.stop")},
+                          {"fap", finite(o.fap_stop, "frequencies.stop")},
+                          {"max", o.max_terms}}},
                 {"box", finite(o.box, "frequencies.box")},
                 {"table", std::move(table)}};
 }

@@ -1,201 +1,116 @@
 /*
- * bench_load.cpp - time to load a large run and to re-read it as it grows,
- * for a text file and for a FITS binary table: 50000 samples of 20 curves
- * read through Loaddata, then one sample appended at a time and read
- * through ReLoaddata.
+ * bench_load.cpp - time and peak memory of the viewer's first load of a
+ * run of 20 curves, as text and as a FITS binary table, beside what users
+ * run instead: numpy.loadtxt for the text, astropy.io.fits and fitsio for
+ * the table (each skipped where it is not installed).
  *
- *   bench_load [repeats]       (default 5; 100 times as many re-reads)
+ *   bench_load [samples ...]     (default 50000 500000 1000000 10000000)
  *
- * Writes each file to the temporary directory, loads it `repeats` times
- * from fresh records and prints the best and the median wall time in
- * milliseconds and the file's size; then appends a sample and re-reads,
- * 100 * repeats times, and prints the best, median and worst re-read.
+ * For each size the two files are written to the temporary directory
+ * ($TMPDIR, else /tmp; 1e7 samples take 2.7 GB of text and 0.9 GB of
+ * FITS) and removed afterwards.  The viewer's loads run in a child
+ * process, so that its peak resident memory is the load's own; it is
+ * printed beside the raw doubles of the run (samples x 21 x 8 bytes).
+ * Best and median of 5 loads (1 at 1e7 samples); the peers run in one
+ * Python process each, best of as many.  numpy.loadtxt is left out above
+ * 1e6 samples (minutes and many GB) unless BENCH_SLOW_PEERS is set.
+ * The peers' interpreter is $PYTHON, else /usr/bin/python3.
  */
-#include "run.h"
+#include "bench_files.h"
 
-#include <fitsio.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <functional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
+#include <thread>
 
 namespace {
 
-const double T0 = 2460000.5;        /* first time, days */
-const double STEP = 10.0 / 86400.0; /* ten seconds */
+using namespace bench;
 
-/* count k of sample j: a level per curve and a pseudo-random part */
-unsigned count(unsigned &s, int k)
+/* The best wall time in ms of `call` (Python, on `path`) over `repeats`
+ * runs, or a negative number when the peer is absent. */
+double python_best(const char *module, const char *call, const std::string &path, int repeats)
 {
-    s = s * 1664525u + 1013904223u;
-    return 10000 + k * 1000 + (s >> 22);
+    const char *py = std::getenv("PYTHON");
+    const std::string script = std::string("import sys, time\n"
+                                           "try:\n    import ") + module + "\n"
+        "except ImportError:\n    print(-1); sys.exit(0)\n"
+        "p = sys.argv[1]; best = 1e30\n"
+        "for _ in range(int(sys.argv[2])):\n"
+        "    t0 = time.perf_counter(); x = " + call + "; best = min(best, time.perf_counter() - t0)\n"
+        "print(best * 1000)\n";
+    const std::string cmd = std::string(py ? py : "/usr/bin/python3") + " -c '" + script + "' "
+                            + path + " " + std::to_string(repeats) + " 2>/dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    double ms = -1.0;
+    if (p == nullptr || std::fscanf(p, "%lf", &ms) != 1)
+        ms = -1.0;
+    if (p != nullptr)
+        pclose(p);
+    return ms;
 }
 
-std::string temp_path(const char *name)
+/* The viewer's loads of path: best, median (ms) and peak memory. */
+Report kit_loads(const std::string &path, int repeats)
 {
-    const char *tmp = std::getenv("TMPDIR");
-    return std::string(tmp ? tmp : "/tmp") + "/" + name;
-}
-
-void fail(const char *what)
-{
-    std::perror(what);
-    std::exit(1);
-}
-
-std::string write_text(int nr, int nc)
-{
-    std::string path = temp_path("bench_load.dat");
-    FILE *f = std::fopen(path.c_str(), "w");
-    if (f == nullptr)
-        fail(path.c_str());
-    unsigned s = 12345;
-    for (int j = 0; j < nr; j++) {
-        std::fprintf(f, "%.7f", T0 + j * STEP);
-        for (int k = 0; k < nc; k++)
-            std::fprintf(f, " %u", count(s, k));
-        std::fputc('\n', f);
-    }
-    std::fclose(f);
-    return path;
-}
-
-void append_text(const std::string &path, int j, int nc)
-{
-    FILE *a = std::fopen(path.c_str(), "a");
-    std::fprintf(a, "%.7f", T0 + j * STEP);
-    for (int k = 0; k < nc; k++)
-        std::fprintf(a, " %d", 10000 + k + j % 100);
-    std::fputc('\n', a);
-    std::fclose(a);
-}
-
-/* TIME (BTJD) and nc - 1 flux columns, the background last */
-std::string write_fits(int nr, int nc)
-{
-    std::string path = temp_path("bench_load.fits");
-    std::remove(path.c_str());
-    fitsfile *f = nullptr;
-    int status = 0;
-    fits_create_file(&f, path.c_str(), &status);
-    fits_create_img(f, 8, 0, nullptr, &status);
-    std::vector<std::string> names = {"TIME"};
-    for (int k = 0; k < nc - 1; k++)
-        names.push_back("FLUX_" + std::to_string(k));
-    names.push_back("BKG");
-    std::vector<char *> ttype, tform;
-    for (auto &n : names) {
-        ttype.push_back(&n[0]);
-        tform.push_back(const_cast<char *>(n == "TIME" ? "D" : "E"));
-    }
-    fits_create_tbl(f, BINARY_TBL, 0, static_cast<int>(names.size()), ttype.data(),
-                    tform.data(), nullptr, "LIGHTCURVE", &status);
-    long refi = 2457000;
-    fits_update_key(f, TLONG, "BJDREFI", &refi, nullptr, &status);
-    std::vector<double> t(nr);
-    for (int j = 0; j < nr; j++)
-        t[j] = T0 - refi + j * STEP;
-    fits_write_col(f, TDOUBLE, 1, 1, 1, nr, t.data(), &status);
-    unsigned s = 12345;
-    std::vector<float> v(nr);
-    for (int k = 0; k < nc; k++) {
-        for (int j = 0; j < nr; j++)
-            v[j] = static_cast<float>(count(s, k));
-        fits_write_col(f, TFLOAT, k + 2, 1, 1, nr, v.data(), &status);
-    }
-    fits_close_file(f, &status);
-    if (status != 0)
-        fail("cannot write the FITS table");
-    return path;
-}
-
-void append_fits(const std::string &path, int j, int nc)
-{
-    fitsfile *f = nullptr;
-    int status = 0;
-    fits_open_table(&f, path.c_str(), READWRITE, &status);
-    double t = T0 - 2457000 + j * STEP;
-    fits_write_col(f, TDOUBLE, 1, j + 1, 1, 1, &t, &status);
-    for (int k = 0; k < nc; k++) {
-        float v = static_cast<float>(10000 + k + j % 100);
-        fits_write_col(f, TFLOAT, k + 2, j + 1, 1, 1, &v, &status);
-    }
-    fits_close_file(f, &status);
-    if (status != 0)
-        fail("cannot append to the FITS table");
-}
-
-double ms_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-        .count();
-}
-
-void run(const char *what, const std::string &path, int repeats,
-         const std::function<void(int)> &append)
-{
-    QuietLog quiet;   /* the reports of the load and the re-read */
-    DATA d;
-    ReadState rs;
-    Prewhitening pw;
-    std::vector<double> ms;
-    for (int r = 0; r < repeats; r++) {
-        d = DATA{};
-        rs = ReadState{};
-        std::string fatal;
-        auto t0 = std::chrono::steady_clock::now();
-        if (!Loaddata(d, rs, path.c_str(), quiet, fatal)) {
-            std::fprintf(stderr, "%s\n", fatal.c_str());
-            std::exit(1);
+    return in_child([&] {
+        std::vector<double> ms;
+        for (int r = 0; r < repeats; r++) {
+            DATA d;
+            ReadState rs;
+            const auto t0 = std::chrono::steady_clock::now();
+            load(d, rs, path);
+            ms.push_back(ms_since(t0));
         }
-        ms.push_back(ms_since(t0));
-        if (d.nr != MAXPTS || d.nc != MAXCRV) {
-            std::fprintf(stderr, "loaded %d samples of %d curves\n", d.nr, d.nc);
-            std::exit(1);
-        }
-    }
-    std::vector<double> re;
-    for (int r = 0; r < 100 * repeats; r++) {
-        append(MAXPTS + r);
-        auto t0 = std::chrono::steady_clock::now();
-        ReLoaddata(d, rs, pw, path.c_str(), RAW, quiet);
-        re.push_back(ms_since(t0));
-        if (d.nr != MAXPTS + r + 1) {
-            std::fprintf(stderr, "re-read %d samples\n", d.nr);
-            std::exit(1);
-        }
-    }
-    struct stat st;
-    stat(path.c_str(), &st);
-    std::sort(ms.begin(), ms.end());
-    std::sort(re.begin(), re.end());
-    std::printf("%s load: %d samples x %d curves (%.1f MB): best %.1f ms, median %.1f ms "
-                "over %d loads\n",
-                what, MAXPTS, MAXCRV, st.st_size / 1e6, ms.front(), ms[ms.size() / 2], repeats);
-    std::printf("%s re-read, one sample appended: best %.3f ms, median %.3f ms, "
-                "worst %.3f ms over %zu re-reads\n",
-                what, re.front(), re[re.size() / 2], re.back(), re.size());
-    std::remove(path.c_str());
+        return std::vector<double>{best(ms), median(ms)};
+    });
+}
+
+void peer(const char *name, double ms, double kit_ms)
+{
+    if (ms < 0)
+        std::printf("    %-22s absent\n", name);
+    else
+        std::printf("    %-22s best %9.1f ms   (the viewer %.1fx as fast)\n", name, ms, ms / kit_ms);
+}
+
+void one_size(long n)
+{
+    const int repeats = n >= 10000000 ? 1 : 5;
+    const double raw_mb = n * 21.0 * 8.0 / 1e6;
+    const std::string text = write_text(temp_path("bench_load.dat"), n);
+    const std::string fits = write_fits(temp_path("bench_load.fits"), n);
+    std::printf("%ld samples x %d curves (raw doubles %.0f MB)\n", n, CURVES, raw_mb);
+
+    const Report t = kit_loads(text, repeats);
+    std::printf("  text  viewer: best %9.1f ms, median %9.1f ms, peak %7.0f MB (%.2f x raw)\n",
+                t.values[0], t.values[1], t.peak_mb, t.peak_mb / raw_mb);
+    if (n <= 1000000 || std::getenv("BENCH_SLOW_PEERS"))
+        peer("numpy.loadtxt", python_best("numpy", "numpy.loadtxt(p)", text, repeats),
+             t.values[0]);
+    else
+        std::printf("    numpy.loadtxt          left out (BENCH_SLOW_PEERS)\n");
+    std::remove(text.c_str());
+
+    const Report f = kit_loads(fits, repeats);
+    std::printf("  FITS  viewer: best %9.1f ms, median %9.1f ms, peak %7.0f MB (%.2f x raw)\n",
+                f.values[0], f.values[1], f.peak_mb, f.peak_mb / raw_mb);
+    peer("astropy.io.fits", python_best("astropy.io.fits",
+                                        "astropy.io.fits.getdata(p, 1, memmap=False)", fits,
+                                        repeats), f.values[0]);
+    peer("fitsio", python_best("fitsio", "fitsio.read(p, ext=1)", fits, repeats), f.values[0]);
+    std::remove(fits.c_str());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int repeats = argc > 1 ? std::atoi(argv[1]) : 5;
-    if (repeats < 1)
-        repeats = 1;
-    const std::string text = write_text(MAXPTS, MAXCRV);
-    run("text", text, repeats, [&](int j) { append_text(text, j, MAXCRV); });
-    const std::string fits = write_fits(MAXPTS, MAXCRV);
-    run("FITS", fits, repeats, [&](int j) { append_fits(fits, j, MAXCRV); });
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("%u threads; load average %.1f at the start\n",
+                std::thread::hardware_concurrency(), load[0]);
+    for (long n : sizes(argc, argv))
+        one_size(n);
     return 0;
 }

@@ -1,108 +1,111 @@
 /*
- * bench_reread.cpp - a re-read that follows spectra: a file of 50000
- * samples of 20 curves, loaded, every curve's spectrum computed once
- * (Control f with no curve selected), then re-read with spectra followed
- * (Control o), one line appended before each re-read.
+ * bench_reread.cpp - the viewer's re-read of a run of 20 curves that
+ * grows by one line (text) or one row (FITS) at a time, and the re-read
+ * that follows the spectra of every curve.
  *
- *   bench_reread [repeats]       (default 5)
+ *   bench_reread [samples ...]   (default 50000 500000 1000000 10000000)
  *
- * Prints the best and the median wall time of the all-curves spectrum and
- * of the re-read, in milliseconds.  The spectra of the curves are spread
- * over the cores, one curve per core.
+ * For each size the file is written to the temporary directory and
+ * loaded, then one sample is appended and re-read 50 times: the best,
+ * median and worst re-read in milliseconds, and the bytes (text) or rows
+ * and bytes (FITS) the last re-read took from the file.  Then, up to 5e5
+ * samples, every curve's spectrum is computed (Control f with no curve
+ * selected) and followed (Control o) through 5 appended lines.
  */
-#include "run.h"
+#include "bench_files.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-constexpr int SAMPLES = 50000;
-constexpr int CURVES = 20;
+using namespace bench;
 
-void write_line(FILE *f, int j)
-{
-    static unsigned s = 12345;
-    std::fprintf(f, "%.7f", 2460000.5 + j * 10.0 / 86400.0);
-    for (int k = 0; k < CURVES; k++) {
-        s = s * 1664525u + 1013904223u;
-        std::fprintf(f, " %u", 10000 + k * 1000 + (s >> 22));
+constexpr int APPENDS = 50;
+
+/* A run loaded from path, ready to be re-read. */
+struct Loaded {
+    DATA d;
+    ReadState rs;
+    Prewhitening pw;
+    QuietLog quiet;
+    explicit Loaded(const std::string &path) { load(d, rs, path); }
+    void reread(const std::string &path, int mode)
+    {
+        ReLoaddata(d, rs, pw, path.c_str(), mode, quiet);
     }
-    std::fputc('\n', f);
+};
+
+/* Re-reads of path after each of APPENDS appended samples. */
+void plain(const char *what, const std::string &path, long n,
+           void (*append)(const std::string &, long))
+{
+    const Report r = in_child([&] {
+        Loaded run(path);
+        std::vector<double> ms;
+        for (int a = 0; a < APPENDS; a++) {
+            append(path, n + a);
+            const auto t0 = std::chrono::steady_clock::now();
+            run.reread(path, RAW);
+            ms.push_back(ms_since(t0));
+        }
+        if (run.d.nr != n + APPENDS)
+            fail("re-read the wrong number of samples");
+        return std::vector<double>{best(ms), median(ms), *std::max_element(ms.begin(), ms.end()),
+                                   static_cast<double>(run.rs.bytes_read)};
+    });
+    std::printf("  %-5s one sample appended: best %.3f ms, median %.3f ms, worst %.3f ms; "
+                "%.0f bytes read by the last; peak %.0f MB\n",
+                what, r.values[0], r.values[1], r.values[2], r.values[3], r.peak_mb);
 }
 
-std::string write_file()
+/* Spectra of every curve, then re-reads that follow them. */
+void spectra(const std::string &path, long n)
 {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp ? tmp : "/tmp") + "/bench_reread.dat";
-    FILE *f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-    for (int j = 0; j < SAMPLES; j++)
-        write_line(f, j);
-    std::fclose(f);
-    return path;
+    const Report r = in_child([&] {
+        Loaded run(path);
+        auto t0 = std::chrono::steady_clock::now();
+        do_dft(run.d, -1, run.quiet);
+        const double all = ms_since(t0);
+        std::vector<double> ms;
+        for (int a = 0; a < 5; a++) {
+            append_text(path, static_cast<int>(n + a));
+            t0 = std::chrono::steady_clock::now();
+            run.reread(path, TRANSFORMED);
+            ms.push_back(ms_since(t0));
+        }
+        return std::vector<double>{all, best(ms), median(ms)};
+    });
+    std::printf("  text  spectra of all curves %.1f ms; re-read following them: best %.1f ms, "
+                "median %.1f ms\n", r.values[0], r.values[1], r.values[2]);
 }
 
-double ms_since(std::chrono::steady_clock::time_point start)
+void append_line(const std::string &path, long j)
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    append_text(path, static_cast<int>(j));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int repeats = argc > 1 ? std::atoi(argv[1]) : 5;
-    if (repeats < 1)
-        repeats = 1;
-    const std::string path = write_file();
-
-    QuietLog quiet;     /* no progress lines */
-    DATA d;
-    ReadState rs;
-    Prewhitening pw;
-    std::string fatal;
-    if (!Loaddata(d, rs, path.c_str(), quiet, fatal)) {
-        std::fprintf(stderr, "%s\n", fatal.c_str());
-        return 1;
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("%u threads; load average %.1f at the start\n",
+                std::thread::hardware_concurrency(), load[0]);
+    for (long n : sizes(argc, argv)) {
+        std::printf("%ld samples x %d curves\n", n, CURVES);
+        const std::string text = write_text(temp_path("bench_reread.dat"), n);
+        plain("text", text, n, append_line);
+        if (n <= 500000) {
+            write_text(text, n);
+            spectra(text, n);
+        }
+        std::remove(text.c_str());
+        const std::string fits = write_fits(temp_path("bench_reread.fits"), n);
+        plain("FITS", fits, n, append_fits);
+        std::remove(fits.c_str());
     }
-    std::vector<double> all, re;
-    for (int r = 0; r < repeats; r++) {
-        const auto t0 = std::chrono::steady_clock::now();
-        do_dft(d, -1, quiet);       /* every curve */
-        all.push_back(ms_since(t0));
-    }
-    for (int r = 0; r < repeats; r++) {
-        FILE *a = std::fopen(path.c_str(), "a");
-        write_line(a, SAMPLES + r);
-        std::fclose(a);
-        const auto t0 = std::chrono::steady_clock::now();
-        ReLoaddata(d, rs, pw, path.c_str(), TRANSFORMED, quiet);
-        re.push_back(ms_since(t0));
-    }
-    std::remove(path.c_str());
-    if (d.nr != SAMPLES + repeats || d.nc != CURVES || d.transforming != 1) {
-        std::fprintf(stderr, "re-read %d samples of %d curves\n", d.nr, d.nc);
-        return 1;
-    }
-    std::sort(all.begin(), all.end());
-    std::sort(re.begin(), re.end());
-    std::printf("%d curves x %d samples, %u threads\n", CURVES, SAMPLES,
-                std::thread::hardware_concurrency());
-    std::printf("spectra of all curves: best %.1f ms, median %.1f ms\n", all.front(),
-                all[all.size() / 2]);
-    std::printf("re-read following spectra: best %.1f ms, median %.1f ms over %d re-reads\n",
-                re.front(), re[re.size() / 2], repeats);
     return 0;
 }

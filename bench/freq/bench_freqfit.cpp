@@ -1,4 +1,5 @@
-// Time and peak memory of freqfit on a long multi-frequency run.
+// Time and peak memory of freqfit on a long multi-frequency run, beside a
+// prewhitening written with scipy.
 //
 // Run by hand after a build (not part of the test suite):
 //
@@ -6,12 +7,19 @@
 //
 // Writes a light curve of 50,000 samples by default (a 30-day campaign of
 // three sites, a third of a day apart, each observing 8 hours a night, with
-// gaps) holding 10 sinusoids and white noise, then runs freqfit on it twice:
-// on the default grid (k+1)/(2T), and on 0..60 c/d oversampled 10 times.
-// For each run it prints the wall time, the processor time and the peak
-// resident memory of the child as the kernel reports it at its exit, and
-// how many of the 10 frequencies came back.
+// gaps) holding 10 sinusoids and white noise, then runs freqfit on it: on
+// the default grid with the default stop, and on 0..60 c/d oversampled 10
+// times.  For each run it prints the wall time, the processor time and the
+// peak resident memory of the child as the kernel reports it at its exit,
+// and how many of the 10 frequencies came back.
+//
+// Then freqfit --max 10 and prewhiten_scipy.py (astropy's Lomb-Scargle
+// and scipy's least_squares on the same grid, 10 frequencies) run in
+// turn, three times each, the best time of each kept; the table gives both
+// and their ratio, and the largest difference between the frequencies
+// they found.  Skipped when python3 lacks scipy or astropy.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +83,64 @@ Outcome run(const std::vector<std::string> &args, const std::string &out)
     o.maxrss_kb = ru.ru_maxrss;
     o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return o;
+}
+
+/* The sorted frequencies of a table: the number in the given column (0 or
+ * 1) of each line, comment lines left out. */
+std::vector<double> frequencies(const std::string &path, int column)
+{
+    std::vector<double> f;
+    std::FILE *in = std::fopen(path.c_str(), "r");
+    if (!in)
+        return f;
+    char line[512];
+    while (std::fgets(line, sizeof line, in)) {
+        double v[2];
+        if (line[0] != '#' && std::sscanf(line, "%lf %lf", &v[0], &v[1]) == 2)
+            f.push_back(v[column]);
+    }
+    std::fclose(in);
+    std::sort(f.begin(), f.end());
+    return f;
+}
+
+/* The best of tries runs. */
+Outcome best_of(int tries, const std::vector<std::string> &args, const std::string &out)
+{
+    Outcome best;
+    for (int i = 0; i < tries; i++) {
+        const Outcome o = run(args, out);
+        if (i == 0 || (o.status == 0 && o.wall < best.wall))
+            best = o;
+    }
+    return best;
+}
+
+/* freqfit --max 10 against the scipy script, both on the default grid. */
+int against_scipy(const std::string &exe, const std::string &input, const std::string &dir)
+{
+    if (std::system(PYTHON " -c 'import scipy, astropy' >/dev/null 2>&1") != 0) {
+        std::printf("scipy or astropy not found: the comparison is skipped\n");
+        return 0;
+    }
+    const std::string ours = dir + "/ours", theirs = dir + "/theirs";
+    constexpr int TRIES = 3;
+    const Outcome a = best_of(TRIES, {exe, "--max", "10", input}, ours);
+    const Outcome b = best_of(TRIES, {"/usr/bin/env", PYTHON, SCIPY_SCRIPT, input, "10"},
+                              theirs);
+    const std::vector<double> fa = frequencies(ours, 1), fb = frequencies(theirs, 0);
+    std::remove(ours.c_str());
+    std::remove(theirs.c_str());
+    double diff = fa.size() == fb.size() && !fa.empty() ? 0.0 : INFINITY;
+    for (std::size_t k = 0; k < fa.size() && k < fb.size(); k++)
+        diff = std::max(diff, std::fabs(fa[k] - fb[k]));
+    std::printf("10 frequencies, default grid (best of %d):\n"
+                "  freqfit          status %d  wall %.2f s  cpu %.2f s  peak memory %.1f MB\n"
+                "  scipy + astropy  status %d  wall %.2f s  cpu %.2f s  peak memory %.1f MB\n"
+                "  freqfit %.1f times faster; frequencies %zu and %zu, largest difference %.2g\n",
+                TRIES, a.status, a.wall, a.cpu, a.maxrss_kb / 1024.0, b.status, b.wall, b.cpu,
+                b.maxrss_kb / 1024.0, b.wall / a.wall, fa.size(), fb.size(), diff);
+    return a.status != 0 || b.status != 0;
 }
 
 /* How many of the modes the table holds within 0.01 c/d, and its rows. */
@@ -152,7 +218,7 @@ int main(int argc, char **argv)
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"default grid (k+1)/(2T)", {exe, input}},
+        {"default grid and stop", {exe, input}},
         {"0..60 c/d, oversample 10", {exe, "--fmax", "60", "--oversample", "10", input}},
     };
     int failed = 0;
@@ -165,6 +231,7 @@ int main(int argc, char **argv)
                     c.name, o.status, o.wall, o.cpu, o.maxrss_kb / 1024.0, rows, got);
         failed |= o.status != 0;
     }
+    failed |= against_scipy(exe, input, dir);
     std::remove(input.c_str());
     std::remove(table.c_str());
     rmdir(dir);

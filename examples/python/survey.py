@@ -27,8 +27,8 @@ import pandas as pd
 
 import photkit
 
-COLUMNS = ["curve", "n", "f", "sigma_f", "amp", "sigma_amp", "phase", "sigma_phase", "snr",
-           "f_true"]
+FIELDS = ["f", "sigma_f", "amp", "sigma_amp", "phase", "sigma_phase", "snr", "fap"]
+COLUMNS = ["curve", "n", *FIELDS, "f_true"]
 
 
 def make_curve(i):
@@ -51,11 +51,11 @@ def make_curve(i):
 def analyse(i, snr=4.0, max_n=10):
     """Rows of the table for curve i (a plain list: cheap to send back)."""
     t, y, f_true = make_curve(i)
-    table, _ = photkit.prewhiten(t, y, snr=snr, max_n=max_n, fmax=50.0)
+    table = photkit.prewhiten(t, y, snr=snr, max_n=max_n, fmax=50.0).to_table()
     rows = []
     for n, row in enumerate(table, 1):
         nearest = f_true[np.argmin(np.abs(f_true - row["f"]))]
-        rows.append([i, n, *(float(row[name]) for name in table.dtype.names), nearest])
+        rows.append([i, n, *(float(row[name]) for name in FIELDS), nearest])
     return rows
 
 

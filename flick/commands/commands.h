@@ -28,8 +28,27 @@ struct TerminalLog : Log {
     void warn(const std::string &text) override;
 };
 
-/* Makes an image canvas of a size, for pictures written to files. */
-using ImageMaker = std::function<std::unique_ptr<ImageCanvas>(unsigned width, unsigned height)>;
+/* The terminal as the commands speak to it: every text goes on to the
+ * terminal, and the last line said or warned is kept, so that a key's
+ * result or refusal can also stand on the foot strip. */
+struct EchoLog : Log {
+    explicit EchoLog(Log &to_) : to(to_) {}
+    void say(const std::string &text) override;
+    void warn(const std::string &text) override;
+    Log &to;
+    std::string last;               /* last non-blank line, no line feed */
+};
+
+/* What a picture written to a file is: its size in pixels (points for
+ * PDF), the file's name (a name ending in .pdf or .svg, any case, makes
+ * that format, any other PNG) and the background. */
+struct ImageRequest {
+    unsigned width = 0, height = 0;
+    std::string name;
+    bool light = false;
+};
+/* Makes an image canvas for a picture written to a file. */
+using ImageMaker = std::function<std::unique_ptr<ImageCanvas>(const ImageRequest &req)>;
 
 struct Viewer {
     Viewer(DATA &d_, BC &bc_, PLOT &pl_, ReadState &rs_, Prewhitening &pw_, Canvas &screen_,
@@ -37,17 +56,21 @@ struct Viewer {
         : d(d_), bc(bc_), pl(pl_), rs(rs_), pw(pw_), screen(screen_), log(log_)
     {
     }
+    Viewer(const Viewer &) = delete;
+    Viewer &operator=(const Viewer &) = delete;
     DATA &d;                        /* the run */
     BC &bc;                         /* the view */
     PLOT &pl;                       /* the picture's points */
     ReadState &rs;                  /* what the reader saw of the file */
     Prewhitening &pw;               /* the frequency analysis */
     Canvas &screen;                 /* the window */
-    Log &log;                       /* the terminal */
+    EchoLog log;                    /* the terminal */
     const char *file = " ";         /* the data file (-f) */
-    ImageMaker make_image;          /* for Control p */
+    ImageMaker make_image;          /* for Control p and -png */
     int AppDone = 0;                /* 1 once Quit was asked for */
     std::string foot;               /* text on the foot strip */
+    std::string head;               /* text on the head strip */
+    long foot_writes = 0;           /* messages written to it so far */
     HelpRows help;                  /* the key table's rows */
 
     Scene scene() { return Scene{d, bc, pl, screen, &help}; }
@@ -55,12 +78,15 @@ struct Viewer {
 
 /* speak.cpp: how the viewer speaks to the user
  *   mesg(v, s)       a report on the foot strip
+ *   tell(v, s)       a refusal or result: on the foot strip and the
+ *                    terminal
  *   interact(v, s)   a question on the foot strip (answered in the
  *                    terminal)
  *   answered(v)      the question leaves the foot strip
  *   status(v, s)     the head strip: the data file's name, then s
  *   qaction(v)       Quit: the main loop ends after its current pass */
 void mesg(Viewer &v, const char *message);
+void tell(Viewer &v, const char *message);
 void interact(Viewer &v, const char *message);
 void answered(Viewer &v);
 void status(Viewer &v, const char *message);
@@ -102,6 +128,8 @@ struct SaveJob {
     Writer write;
     /* the report of a save that worked */
     std::function<void(const std::string &name, long lines)> done;
+    /* told the name, once it is accepted, before the write (optional) */
+    std::function<void(const std::string &name)> named;
 };
 bool save_file(Viewer &v, const SaveJob &job);
 /* The same save without a question: `name` written by `write`; false
@@ -124,6 +152,8 @@ void say_saved(Viewer &v, const std::string &name, long lines);
  *                       after a change of the view or the data, or taken
  *                       off when no cursor is shown */
 int move_cursor(Viewer &v, int x);
+/* A text that is the cursor readout (it stays on the strip). */
+bool is_readout(const std::string &text);
 void chk_crv_sel(Viewer &v, int new_select);
 int click_at(Viewer &v, int x, int y);
 void renew_readout(Viewer &v);
@@ -149,6 +179,10 @@ double rms(Viewer &v);
 int save_data(Viewer &v);
 
 /* pictures.cpp: the painted picture's keys, and pictures as files */
+int toggle_time_axis(Viewer &v);
+int toggle_magnitudes(Viewer &v);
+int toggle_bad_marks(Viewer &v);
+int ask_fold_bins(Viewer &v);
 int show_help(Viewer &v);
 int hide_help(Viewer &v);
 int toggle_axes(Viewer &v);
@@ -157,9 +191,10 @@ int fold_view(Viewer &v);
 int png_export(Viewer &v);
 /* Without any window: v.screen is an image of the size wanted.  Loads
  * v.file, shows `mode` (the spectra of every curve computed for
- * TRANSFORMED), paints the first view and saves it to `path`.  Returns
- * the exit status: 0 written, 1 when the file, the picture or the save
- * failed (said on standard error). */
+ * TRANSFORMED), paints the first view and saves it to `path` (PNG, or
+ * PDF or SVG by its name: v.make_image).  Returns the exit status: 0
+ * written, 1 when the file, the picture or the save failed (said on
+ * standard error). */
 int render_png(Viewer &v, ImageCanvas &image, const char *path, int mode);
 
 /* live.cpp: the load and the live re-read

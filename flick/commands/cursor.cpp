@@ -16,12 +16,12 @@ void say_readout(Viewer &v)
     mesg(v, text);
 }
 
+} // namespace
+
 bool is_readout(const std::string &text)
 {
     return text.rfind("Curve# ", 0) == 0;
 }
-
-} // namespace
 
 int move_cursor(Viewer &v, int x)
 {
@@ -31,6 +31,8 @@ int move_cursor(Viewer &v, int x)
     v.bc.cursor = p;
     say_readout(v);
     Scene s = v.scene();
+    if (follow_cursor(v.bc, v.d))
+        ReDraw(s);          /* the view follows the cursor in time */
     show_cursor(s);
     v.bc.oselect = v.bc.select;
     return 0;
@@ -42,13 +44,15 @@ void chk_crv_sel(Viewer &v, int new_select)
     if (new_select < v.d.nc) {
         bc.oselect = bc.select;
         bc.select = new_select;
-        if (bc.fold_f > 0.0 && new_select >= 0)
+        if (bc.fold_f > 0.0 && new_select >= 0) {
             bc.fold_curve = new_select;     /* the diagram shows the selection */
+            status(v, fold_title(v.d, bc).c_str());
+        }
         move_cursor(v, 0);
     } else {
         char text[MSGLEN];
         std::snprintf(text, sizeof text, "You have only %02d stars in your data", v.d.nc);
-        mesg(v, text);
+        tell(v, text);
         bc.select = bc.oselect;
     }
 }

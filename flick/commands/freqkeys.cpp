@@ -33,7 +33,7 @@ int next_frequency(Viewer &v)
     Prewhitening &pw = v.pw;
     if (pw.curve < 0 || pw.curve >= v.d.nc) {
         if (v.bc.select < 0) {
-            mesg(v, "Need to select a curve before you look for frequencies!");
+            tell(v, "Need to select a curve before you look for frequencies!");
             return 0;
         }
         if (!prewhiten_start(pw, v.d, v.bc.select, v.log))
@@ -47,7 +47,7 @@ int next_frequency(Viewer &v)
 int undo_frequency(Viewer &v)
 {
     if (v.pw.curve < 0 || v.pw.history.size() < 2) {
-        mesg(v, "No frequency to take back");
+        tell(v, "No frequency to take back");
         return 0;
     }
     if (!prewhiten_undo(v.pw, v.d, v.log))
@@ -59,7 +59,7 @@ int ask_range(Viewer &v)
 {
     double x[3];
     if (!ask_numbers(v, "fmin fmax oversampling (0 0 0: the viewer's grid) = ", x, 3)) {
-        mesg(v, "Three numbers needed: range unchanged");
+        tell(v, "Three numbers needed: range unchanged");
         return 0;
     }
     answered(v);
@@ -74,11 +74,11 @@ int ask_range(Viewer &v)
 int window(Viewer &v)
 {
     if (v.bc.kindofdisplay != TRANSFORMED) {
-        mesg(v, "You must switch display to TRANSFORMED mode first");
+        tell(v, "You must switch display to TRANSFORMED mode first");
         return 0;
     }
     if (v.bc.select < 0) {
-        mesg(v, "Need to select a curve for its spectral window!");
+        tell(v, "Need to select a curve for its spectral window!");
         return 0;
     }
     return show_window(v.pw, v.d, v.bc.select, v.bc.kindofdisplay, v.log) ? 1 : 0;
@@ -87,7 +87,7 @@ int window(Viewer &v)
 int save_table(Viewer &v)
 {
     if (v.pw.curve < 0) {
-        mesg(v, "No frequencies to save");
+        tell(v, "No frequencies to save");
         return 0;
     }
     const std::string table = table_file(v.pw);

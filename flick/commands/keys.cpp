@@ -61,14 +61,14 @@ int mark_sample(Viewer &v, int mark)
 {
     const BC &bc = v.bc;
     if (bc.select < 0) {
-        mesg(v, mark == DELETED ? "Need to select a curve before you delete a point!"
+        tell(v, mark == DELETED ? "Need to select a curve before you delete a point!"
                                 : "Need to select a curve before you unerase a point!");
         return 0;
     }
     if (bc.cursor < 0 || bc.cursor >= v.d.nr)
         return 0;           /* no such sample */
     if (shows_spectrum(v.d, bc.kindofdisplay, bc.select)) {
-        mesg(v, "Samples are deleted and restored in RAW or REDUCED mode");
+        tell(v, "Samples are deleted and restored in RAW or REDUCED mode");
         return 0;
     }
     v.d.del[bc.select][bc.cursor] = mark;
@@ -185,6 +185,25 @@ int deselect(Viewer &v)
     return v.bc.repaint ? 1 : 0;
 }
 
+/* One key's command.  What it said on the terminal also stands on the
+ * foot strip when it wrote nothing there itself; a message left from
+ * before goes.  The readout is renewed. */
+int run_key(Viewer &v, const KeyBinding &k, long code)
+{
+    const bool stale = !v.foot.empty() && !is_readout(v.foot);
+    const long writes = v.foot_writes;
+    v.log.last.clear();
+    const int r = k.run(v, code);
+    if (v.foot_writes == writes) {
+        if (!v.log.last.empty())
+            mesg(v, v.log.last.c_str());
+        else if (stale)
+            answered(v);
+    }
+    renew_readout(v);
+    return r;
+}
+
 } // namespace
 
 /* Rows of the help: `keys` names the keys of a row and `does` says what they
@@ -206,14 +225,14 @@ const KeyBinding key_table[] = {
      "Home, End", "cursor to the first / last sample in view"},
     {K_END, 0, [](Viewer &v, long) { move_cursor(v, v.bc.xleng + v.bc.xoff - v.bc.cursor - 1); return 0; },
      nullptr, nullptr},
-    {'o', 0, [](Viewer &v, long) { return moved(v, page(v.bc, v.d, 1)); },
+    {'o', 0, [](Viewer &v, long) { return moved(v, page_view(v.bc, v.d, 1)); },
      "o, p, Control Left / Right", "page right / left (10 pages)"},
-    {'p', 0, [](Viewer &v, long) { return moved(v, page(v.bc, v.d, -1)); }, nullptr, nullptr},
-    {CONTROL | K_LEFT, 0, [](Viewer &v, long) { return moved(v, page(v.bc, v.d, -10)); }, nullptr, nullptr},
-    {CONTROL | K_RIGHT, 0, [](Viewer &v, long) { return moved(v, page(v.bc, v.d, 10)); }, nullptr, nullptr},
-    {SHIFT | K_LEFT, 0, [](Viewer &v, long) { return moved(v, xmag(v.bc, -1)); },
+    {'p', 0, [](Viewer &v, long) { return moved(v, page_view(v.bc, v.d, -1)); }, nullptr, nullptr},
+    {CONTROL | K_LEFT, 0, [](Viewer &v, long) { return moved(v, page_view(v.bc, v.d, -10)); }, nullptr, nullptr},
+    {CONTROL | K_RIGHT, 0, [](Viewer &v, long) { return moved(v, page_view(v.bc, v.d, 10)); }, nullptr, nullptr},
+    {SHIFT | K_LEFT, 0, [](Viewer &v, long) { return moved(v, zoom_view(v.bc, v.d, -1)); },
      "Shift Left / Right", "horizontal zoom out / in"},
-    {SHIFT | K_RIGHT, 0, [](Viewer &v, long) { return moved(v, xmag(v.bc, 1)); }, nullptr, nullptr},
+    {SHIFT | K_RIGHT, 0, [](Viewer &v, long) { return moved(v, zoom_view(v.bc, v.d, 1)); }, nullptr, nullptr},
     {K_UP, 0, [](Viewer &v, long) { return moved(v, yroll(v.bc, v.d, v.bc.select, 1)); },
      "Up, Down, Prior, Next", "vertical scroll and zoom"},
     {K_DOWN, 0, [](Viewer &v, long) { return moved(v, yroll(v.bc, v.d, v.bc.select, -1)); }, nullptr, nullptr},
@@ -221,12 +240,12 @@ const KeyBinding key_table[] = {
     {K_NEXT, 0, [](Viewer &v, long) { return moved(v, ymag(v.bc, v.d, v.bc.select, -1)); }, nullptr, nullptr},
     {K_RETURN, 0, [](Viewer &v, long) { return resety(v.bc, v.d, -1); },
      "Return, BackSpace (Shift, Control)", "reset vertical / horizontal view"},
-    {K_BACKSPACE, 0, [](Viewer &v, long) { return resetx(v.bc, 0); }, nullptr, nullptr},
-    {SHIFT | K_BACKSPACE, 0, [](Viewer &v, long) { return resetx(v.bc, 1); }, nullptr, nullptr},
-    {CONTROL | K_BACKSPACE, 0, [](Viewer &v, long) { return resetx(v.bc, -1); }, nullptr, nullptr},
-    {CONTROL | K_HOME, 0, [](Viewer &v, long) { return scur(v.bc, 0); },
+    {K_BACKSPACE, 0, [](Viewer &v, long) { return reset_view(v.bc, v.d, 0); }, nullptr, nullptr},
+    {SHIFT | K_BACKSPACE, 0, [](Viewer &v, long) { return reset_view(v.bc, v.d, 1); }, nullptr, nullptr},
+    {CONTROL | K_BACKSPACE, 0, [](Viewer &v, long) { return reset_view(v.bc, v.d, -1); }, nullptr, nullptr},
+    {CONTROL | K_HOME, 0, [](Viewer &v, long) { return jump_view(v.bc, v.d, 0); },
      "Control Home / End", "to the start / end of the data"},
-    {CONTROL | K_END, 0, [](Viewer &v, long) { return scur(v.bc, -1); }, nullptr, nullptr},
+    {CONTROL | K_END, 0, [](Viewer &v, long) { return jump_view(v.bc, v.d, -1); }, nullptr, nullptr},
     {K_DELETE, 0, [](Viewer &v, long) { return supsho(v.bc, v.d, v.bc.select); },
      "Delete", "hide or show the selected curve (all curves with none selected)"},
     {'d', 0, [](Viewer &v, long) { return mark_sample(v, DELETED); },
@@ -275,8 +294,16 @@ const KeyBinding key_table[] = {
      "s", "curves in bands of their own / overlaid"},
     {'l', 0, [](Viewer &v, long) { v.bc.cnct = v.bc.cnct == 0 ? 1 : 0; return 1; },
      "l", "points / joined lines"},
+    {'i', 0, [](Viewer &v, long) { return toggle_time_axis(v); },
+     "i", "x axis in time / by sample number"},
+    {'m', 0, [](Viewer &v, long) { return toggle_magnitudes(v); },
+     "m", "the selected band (all bands with none selected) in flux / in mmag about its median"},
+    {'c', 0, [](Viewer &v, long) { return toggle_bad_marks(v); },
+     "c", "deleted, NaN and flagged samples shown as faint crosses / hidden"},
+    {'b', 0, [](Viewer &v, long) { return ask_fold_bins(v); },
+     "b", "number of bins of the phase diagram's means (typed in the terminal; 0: none)"},
     {CONTROL | 'p', 0, [](Viewer &v, long) { return png_export(v); },
-     "Control p", "write the picture to a PNG file (name typed in the terminal)"},
+     "Control p", "write the picture on screen to a PNG, PDF or SVG file (the name typed in the terminal says which)"},
     {K_QUESTION, 0, [](Viewer &v, long) { return show_help(v); },
      "? or F1", "this list of keys over the plot; any key closes it"},
     {SHIFT | K_SLASH, 0, [](Viewer &v, long) { return show_help(v); }, nullptr, nullptr},
@@ -292,11 +319,8 @@ int gcommand(Viewer &v, long code)
         return hide_help(v);    /* any key closes the help */
     for (const KeyBinding &k : key_table) {
         long last = k.last != 0 ? k.last : k.first;
-        if (code >= k.first && code <= last) {
-            const int r = k.run(v, code);
-            renew_readout(v);
-            return r;
-        }
+        if (code >= k.first && code <= last)
+            return run_key(v, k, code);
     }
     return 0;
 }

@@ -29,6 +29,10 @@ bool load_file(Viewer &v, std::string &fatal)
 {
     if (!Loaddata(v.d, v.rs, v.file, v.log, fatal))
         return false;
+    read_meta(v.d, v.file);
+    v.d.sky_flag = v.d.sky_in_counts ? 1 : 0;
+    if (sky_of(v.d) < 0)
+        v.log.say("No curve is named sky, bkg or background: no sky channel\n");
     start_view(v.bc, v.d);
     init_plot(v.pl);
     return true;
@@ -47,10 +51,20 @@ Change reread_file(Viewer &v)
 void reread_and_redraw(Viewer &v)
 {
     BC &bc = v.bc;
+    const double old_tv0 = bc.tv0;
+    const double old_last = v.d.nr > 0 ? v.d.t[v.d.nr - 1] : 0.0;
     reread_file(v);
     int growth = v.d.nr - bc.xmax;
     int old_xoff = bc.xoff;
     Scene s = v.scene();
+    if (time_view(bc) && bc.freeze == FOLLOW) {
+        s.cv.clear_main();
+        bc.tv0 = old_tv0;
+        follow_time(bc, v.d, old_last);
+        ReDraw(s);
+        renew_readout(v);
+        return;
+    }
     if (bc.kindofdisplay == TRANSFORMED) {
         s.cv.clear_main();
         XreDraw(s);

@@ -31,7 +31,7 @@ int mode_select(Viewer &v, int mode)
 {
     BC &bc = v.bc;
     if (mode == bc.kindofdisplay) {
-        mesg(v, "You are already in this mode");
+        tell(v, "You are already in this mode");
         return 0;
     }
     if (mode < RAW || mode > TRANSFORMED)   /* no such mode: leave all as is */

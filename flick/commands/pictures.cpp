@@ -13,11 +13,14 @@
  *     keeps its first sample and cursor
  * show_help(v), hide_help(v)   the key table over the plot on and off;
  *     both return 0 (they paint themselves)
- * png_export(v)   Control p: the picture at the window's size saved to a
- *     file named in the terminal (save.cpp).  Returns 0.
+ * png_export(v)   Control p: the picture on screen at the window's size
+ *     saved to a file named in the terminal (save.cpp): PNG, or PDF or
+ *     SVG when the name ends so.  Returns 0.
  */
 #include "commands.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -29,7 +32,7 @@ int show_help(Viewer &v)
         Scene s = v.scene();
         Paint(s);
     } else {
-        mesg(v, "Keys: see the README (the help list needs the painted picture)");
+        tell(v, "Keys: see the README (the help list needs the painted picture)");
     }
     return 0;
 }
@@ -59,6 +62,74 @@ int toggle_bands(Viewer &v)
     return 1;
 }
 
+int toggle_time_axis(Viewer &v)
+{
+    BC &bc = v.bc;
+    const DATA &d = v.d;
+    if (!bc.repaint) {
+        tell(v, "The time axis needs the painted picture (not -classic)");
+        return 0;
+    }
+    bc.time_x = bc.time_x == 0 ? 1 : 0;
+    if (bc.time_x && d.nr > 0) {     /* the samples in view, now in time */
+        const int first = std::clamp(bc.xoff, 0, d.nr - 1);
+        const int last = std::clamp(bc.xoff + bc.xleng - 1, first, d.nr - 1);
+        bc.tv0 = d.t[first];
+        bc.tspan = d.t[last] - d.t[first];
+    }
+    GetBC(bc, d, geometry_of(v.screen));
+    tell(v, bc.time_x ? (time_view(bc) ? "x axis: time" : "x axis: time (not while the"
+                                        " times do not rise or spectra are shown)")
+                      : "x axis: sample number");
+    return 1;
+}
+
+int toggle_magnitudes(Viewer &v)
+{
+    BC &bc = v.bc;
+    const int nc = curves(bc, v.d);
+    if (bc.kindofdisplay == TRANSFORMED) {
+        tell(v, "Magnitudes are for RAW and REDUCED mode");
+        return 0;
+    }
+    bc.mags.resize(nc, 0);
+    const int c = bc.select >= 0 && bc.select < nc ? bc.select : -1;
+    const int to = c >= 0 ? !bc.mags[c] : !(nc > 0 && bc.mags[0]);
+    for (int k = 0; k < nc; k++)
+        if (c < 0 || k == c)
+            bc.mags[k] = to;
+    const std::string which = c >= 0 ? strf("Curve %d", c) : std::string("Every curve");
+    tell(v, (which + (to ? " in mmag about its median, brighter up" : " in flux")).c_str());
+    return 1;
+}
+
+int toggle_bad_marks(Viewer &v)
+{
+    v.bc.show_bad = v.bc.show_bad == 0 ? 1 : 0;
+    tell(v, v.bc.show_bad ? "Deleted, NaN and flagged samples shown as crosses"
+                          : "Deleted, NaN and flagged samples hidden");
+    return 1;
+}
+
+int ask_fold_bins(Viewer &v)
+{
+    constexpr double MAX_BINS = 1000.0;
+    double x = 0.0;
+    if (!ask_numbers(v, "Bins of the phase diagram's means (0: none) = ", &x, 1)) {
+        tell(v, "No number read: the bins stay");
+        return 0;
+    }
+    answered(v);
+    if (!(x >= 0.0 && x <= MAX_BINS) || x != std::floor(x)) {
+        tell(v, strf("The bins must be a whole number from 0 to %g: they stay %d", MAX_BINS,
+                     v.bc.fold_bins).c_str());
+        return 0;
+    }
+    v.bc.fold_bins = static_cast<int>(x);
+    tell(v, strf("Phase diagram: %d bins", v.bc.fold_bins).c_str());
+    return v.bc.fold_f > 0.0 ? 1 : 0;
+}
+
 namespace {
 
 constexpr std::size_t WORD_KEEP = 64;
@@ -68,14 +139,14 @@ double typed_frequency(Viewer &v)
 {
     std::string word;
     if (!ask_word(v, "Fold on frequency (cycles per time unit) = ", WORD_KEEP, word)) {
-        mesg(v, "No frequency read: no phase diagram");
+        tell(v, "No frequency read: no phase diagram");
         return 0.0;
     }
     end_dialogue(v);
     char *end = nullptr;
     const double f = std::strtod(word.c_str(), &end);
     if (end == word.c_str() || *end != '\0' || !std::isfinite(f) || !(f > 0.0)) {
-        mesg(v, "The frequency must be a positive number: no phase diagram");
+        tell(v, "The frequency must be a positive number: no phase diagram");
         return 0.0;
     }
     return f;
@@ -90,15 +161,16 @@ int fold_view(Viewer &v)
     if (bc.fold_f > 0.0) {
         bc.fold_f = 0.0;
         bc.fold_curve = -1;
-        mesg(v, "Phase diagram closed");
+        status(v, bc.status);
+        tell(v, "Phase diagram closed");
         return 1;
     }
     if (!bc.repaint) {
-        mesg(v, "The phase diagram needs the painted picture (not -classic)");
+        tell(v, "The phase diagram needs the painted picture (not -classic)");
         return 0;
     }
     if (bc.select < 0 || bc.select >= d.nc || d.nr < 2) {
-        mesg(v, "Need to select a curve to fold!");
+        tell(v, "Need to select a curve to fold!");
         return 0;
     }
     const int c = bc.select;
@@ -110,27 +182,38 @@ int fold_view(Viewer &v)
     bc.fold_f = f;
     bc.fold_curve = c;
     v.log.say(strf("Phase diagram of curve %d at frequency %.10g\n", c, f));
+    status(v, fold_title(d, bc).c_str());
     return 1;
 }
 
 int png_export(Viewer &v)
 {
-    std::unique_ptr<ImageCanvas> image = v.make_image ? v.make_image(v.bc.winw, v.bc.winh)
-                                                      : nullptr;
-    std::string bytes, why;
-    Scene s = v.scene();
-    if (image == nullptr || !picture_png(s, *image, bytes, why)) {
-        if (image == nullptr)
-            why = "cannot make a picture of that size";
-        std::string text = "No picture made: " + why;
-        v.log.say(text + "\n");
-        mesg(v, text.c_str());
+    if (!v.make_image) {
+        tell(v, "No picture made: no image can be made here");
         return 0;
     }
+    std::string bytes, why;
     SaveJob job;
-    job.question = "PNG file name = ";
+    job.question = "Picture file name (.png, .pdf or .svg) = ";
+    job.named = [&](const std::string &name) {
+        ImageRequest req{v.bc.winw, v.bc.winh, name, v.bc.light != 0};
+        std::unique_ptr<ImageCanvas> image = v.make_image(req);
+        Scene s = v.scene();
+        if (image == nullptr) {
+            why = "cannot make a picture of that size";
+            return;
+        }
+        image->write_top(v.head.c_str());   /* the strips as on screen */
+        image->write_bottom(v.foot.c_str());
+        if (!picture_png(s, *image, bytes, why))
+            bytes.clear();
+    };
     job.write = [&](std::FILE *out, long &lines) {
         lines = 0;
+        if (bytes.empty()) {
+            errno = ENOMEM;
+            return false;
+        }
         return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     };
     job.done = [&](const std::string &name, long) {
@@ -139,7 +222,8 @@ int png_export(Viewer &v)
         v.log.say(text + "\n");
         mesg(v, text.c_str());
     };
-    save_file(v, job);
+    if (!save_file(v, job) && bytes.empty() && !why.empty())
+        v.log.say("No picture made: " + why + "\n");
     return 0;
 }
 

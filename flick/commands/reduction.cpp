@@ -5,7 +5,8 @@
  *     taken from every star; a refusal goes to standard output.  Return 1
  *     (redraw) when done.
  * divide(v)   Control d: asks on the terminal which curves form the
- *     comparison sum of the selected curve (one character per question;
+ *     comparison sum of the selected curve, the sky channel never among
+ *     them (one character per question;
  *     the rest of the line of the last answer is then dropped), then
  *     divides the curve and puts it on screen.  REDUCED mode only.
  * restore_curve(v)   Control b: the counts back into the reduced values of
@@ -50,14 +51,15 @@ namespace {
 bool ask_comparisons(Viewer &v, int c, std::vector<int> &row)
 {
     char msg[MSGLEN];
+    const int sky = sky_of(v.d);
     for (int i = 0; i < v.d.nc; i++) {
-        if (i == c)
-            continue;
+        if (i == c || i == sky)
+            continue;           /* the sky is never a comparison star */
         for (;;) {
             std::snprintf(msg, sizeof msg, "Wanna include curve#%02d? (y/n)", i);
             const int ch = ask_char(v, msg);
             if (ch == EOF) {
-                mesg(v, "Division abandoned: no more input");
+                tell(v, "Division abandoned: no more input");
                 return false;
             }
             if (ch == 'y' || ch == 'n') {
@@ -76,12 +78,12 @@ bool ask_comparisons(Viewer &v, int c, std::vector<int> &row)
 int divide(Viewer &v)
 {
     if (v.bc.kindofdisplay != REDUCED) {
-        mesg(v, "You must switch display to REDUCED mode first");
+        tell(v, "You must switch display to REDUCED mode first");
         return 0;
     }
     const int c = v.bc.select;
     if (c < 0 || c >= v.d.nc) {
-        mesg(v, "You must first select a curve to be divided");
+        tell(v, "You must first select a curve to be divided");
         return 0;
     }
     char msg[MSGLEN];
@@ -98,7 +100,7 @@ int divide(Viewer &v)
         return 0;
     const std::string refusal = division_refusal(v.d, c, row);
     if (!refusal.empty()) {
-        mesg(v, refusal.c_str());
+        tell(v, refusal.c_str());
         return 0;
     }
     divide_curve(v.d, c, row, v.log);
@@ -108,7 +110,7 @@ int divide(Viewer &v)
 int restore_curve(Viewer &v)
 {
     if (v.bc.kindofdisplay != REDUCED) {
-        mesg(v, "You must be in REDUCE mode");
+        tell(v, "You must be in REDUCE mode");
         return 0;
     }
     ::restore_curve(v.d, v.bc.select);
@@ -118,7 +120,7 @@ int restore_curve(Viewer &v)
 int ask_dft(Viewer &v)
 {
     if (v.bc.kindofdisplay != TRANSFORMED) {
-        mesg(v, "You must switch display to TRANSFORMED mode first");
+        tell(v, "You must switch display to TRANSFORMED mode first");
         return 0;
     }
     const bool all = v.bc.select < 0;

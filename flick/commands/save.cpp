@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,33 @@ bool open_temp(SaveTarget &st, mode_t mode)
     return true;
 }
 
+/* The name a chain of symbolic links from `name` ends at (`name` itself
+ * when it is no link), each link read from its own folder.  False, with
+ * errno set, on a loop or an unreadable link. */
+bool link_end(const std::string &name, std::string &end)
+{
+    constexpr int MAX_HOPS = 40;        /* as the kernel's limit on links */
+    std::string path = name;
+    for (int hop = 0; hop < MAX_HOPS; hop++) {
+        struct stat sb;
+        if (lstat(path.c_str(), &sb) != 0 || !S_ISLNK(sb.st_mode)) {
+            end = path;
+            return true;
+        }
+        std::string to(static_cast<std::size_t>(PATH_MAX), '\0');
+        const ssize_t n = readlink(path.c_str(), &to[0], to.size());
+        if (n < 0)
+            return false;
+        to.resize(static_cast<std::size_t>(n));
+        const std::size_t slash = path.rfind('/');
+        if (to[0] != '/' && slash != std::string::npos)
+            to = path.substr(0, slash + 1) + to;
+        path = to;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 /* Opens the save of `name`.  False, with errno set, when it cannot. */
 bool open_target(const std::string &name, SaveTarget &st)
 {
@@ -78,6 +106,9 @@ bool open_target(const std::string &name, SaveTarget &st)
         mode = sb.st_mode & 07777;
         st.existed = true;
     } else if (errno == ENOENT) {
+        /* a dangling link: its target is made, the link stays */
+        if (!link_end(name, st.target))
+            return false;
         mode = new_file_mode();
     } else {
         return false;
@@ -120,7 +151,7 @@ bool ask_target(Viewer &v, const SaveJob &job, std::string &name, SaveTarget &st
     std::string prompt = job.question;
     for (;;) {
         if (!ask_word(v, prompt.c_str(), maxname, name)) {
-            mesg(v, "No file name read: nothing saved");
+            tell(v, "No file name read: nothing saved");
             return false;
         }
         prompt = job.question;
@@ -155,6 +186,8 @@ bool save_file(Viewer &v, const SaveJob &job)
     if (!ask_target(v, job, name, st))
         return false;
     end_dialogue(v);
+    if (job.named)
+        job.named(name);
 
     const char *after = st.existed ? "; the old file is as it was"
                         : st.temp.empty() ? "" : "; nothing saved";

@@ -17,7 +17,7 @@
 
 /*
  * rms - sample standard deviation of curve bc.select over the samples
- * bc.mark <= i < bc.cursor that are not deleted.
+ * bc.mark <= i < bc.cursor that are not deleted and have finite values.
  *
  * Returns the scatter s (same unit as the values on screen) and prints
  * "First Last Used scatter mean mean/scatter" on standard output.
@@ -32,7 +32,7 @@ double rms(Viewer &v)
     const int mode = bc.kindofdisplay;
     int c = bc.select;
     if (c < 0 || c >= d.nc) {
-        mesg(v, "Need to select a curve before you measure the scatter!");
+        tell(v, "Need to select a curve before you measure the scatter!");
         return -1.0;
     }
 
@@ -43,20 +43,20 @@ double rms(Viewer &v)
     int n = 0;
     double sum = 0.0;
     for (int i = first; i < last; i++) {
-        if (!point_present(d, mode, c, i))
+        if (!point_present(d, mode, c, i) || !std::isfinite(d.r[c][i]))
             continue;
         n++;
         sum += d.r[c][i];
     }
     if (n < 2) {
-        mesg(v, "Need two or more points from the mark up to the cursor!");
+        tell(v, "Need two or more points from the mark up to the cursor!");
         return -1.0;
     }
     double m = sum / n;
 
     double sq = 0.0;
     for (int i = first; i < last; i++) {
-        if (!point_present(d, mode, c, i))
+        if (!point_present(d, mode, c, i) || !std::isfinite(d.r[c][i]))
             continue;
         sq += (d.r[c][i] - m) * (d.r[c][i] - m);
     }

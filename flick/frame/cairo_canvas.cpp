@@ -4,6 +4,8 @@
  */
 #include "cairo_canvas.h"
 
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cmath>
@@ -68,13 +70,15 @@ void CairoCanvas::text(double x, double baseline, const std::string &s)
     cairo_show_text(cr_, s.c_str());
 }
 
-/* A strip or the button: a framed black box with one line of text. */
+/* A strip or the button: a framed box with one line of text, black
+ * (white on the light background). */
 void CairoCanvas::box(int x, int y, int w, int h, const std::string &s)
 {
-    cairo_set_source_rgb(cr_, 0, 0, 0);
+    const double bg = light_ ? 1.0 : 0.0;
+    cairo_set_source_rgb(cr_, bg, bg, bg);
     cairo_rectangle(cr_, x, y, w + 2, h + 2);
     cairo_fill(cr_);
-    cairo_set_source_rgb(cr_, 1, 1, 1);
+    cairo_set_source_rgb(cr_, 1 - bg, 1 - bg, 1 - bg);
     cairo_rectangle(cr_, x + 0.5, y + 0.5, w + 1, h + 1);
     cairo_stroke(cr_);
     text(x + 1 + CHAR_W / 2, y + 1 + ASCENT + DESCENT, s);
@@ -103,11 +107,30 @@ bool rgb(const char *name, double &r, double &g, double &b)
     return found;
 }
 
-std::unique_ptr<CairoCanvas> CairoCanvas::make(unsigned width, unsigned height)
+CairoCanvas::Kind CairoCanvas::kind_of_name(const std::string &name)
+{
+    auto ends = [&](const char *ext) {
+        const std::size_t n = std::strlen(ext);
+        return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, ext) == 0;
+    };
+    return ends(".pdf") ? Kind::PDF : ends(".svg") ? Kind::SVG : Kind::PNG;
+}
+
+std::unique_ptr<CairoCanvas> CairoCanvas::make(unsigned width, unsigned height, Kind kind,
+                                               bool light)
 {
     std::unique_ptr<CairoCanvas> c(new CairoCanvas);
-    c->surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width),
-                                             static_cast<int>(height));
+    c->kind_ = kind;
+    c->light_ = light;
+    if (kind == Kind::PDF)
+        c->surface_ = cairo_pdf_surface_create_for_stream(append, &c->stream_, width, height);
+    else if (kind == Kind::SVG) {
+        c->surface_ = cairo_svg_surface_create_for_stream(append, &c->stream_, width, height);
+        cairo_svg_surface_set_document_unit(c->surface_, CAIRO_SVG_UNIT_PX);   /* as the window */
+    }
+    else
+        c->surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width),
+                                                 static_cast<int>(height));
     if (cairo_surface_status(c->surface_) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     c->cr_ = cairo_create(c->surface_);
@@ -131,7 +154,7 @@ CairoCanvas::~CairoCanvas()
         cairo_surface_destroy(surface_);
 }
 
-bool CairoCanvas::png(std::string &bytes, std::string &why)
+bool CairoCanvas::encode(std::string &bytes, std::string &why)
 {
     /* the frame's child windows lie over the picture */
     int h = ASCENT + DESCENT + 4;
@@ -140,9 +163,17 @@ bool CairoCanvas::png(std::string &bytes, std::string &why)
         box(HEAD_X, 0, static_cast<int>(w_), h, head_);
     if (!foot_.empty())
         box(0, static_cast<int>(h_) - h, static_cast<int>(w_), h, foot_);
-    cairo_surface_flush(surface_);
     bytes.clear();
-    cairo_status_t st = cairo_surface_write_to_png_stream(surface_, append, &bytes);
+    cairo_status_t st;
+    if (kind_ == Kind::PNG) {
+        cairo_surface_flush(surface_);
+        st = cairo_surface_write_to_png_stream(surface_, append, &bytes);
+    } else {
+        cairo_show_page(cr_);
+        cairo_surface_finish(surface_);   /* the page is complete in stream_ */
+        st = cairo_surface_status(surface_);
+        bytes = stream_;
+    }
     if (st != CAIRO_STATUS_SUCCESS) {
         why = cairo_status_to_string(st);
         return false;
@@ -193,8 +224,9 @@ void CairoCanvas::draw_segment(const Point *p)
 
 void CairoCanvas::clear_main()
 {
+    const double bg = light_ ? 1.0 : 0.0;
     cairo_save(cr_);
-    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_set_source_rgb(cr_, bg, bg, bg);
     cairo_paint(cr_);
     cairo_restore(cr_);
 }
@@ -235,5 +267,14 @@ void CairoCanvas::draw_line(int x0, int y0, int x1, int y1)
 {
     cairo_move_to(cr_, x0 + 0.5, y0 + 0.5);
     cairo_line_to(cr_, x1 + 0.5, y1 + 0.5);
+    cairo_stroke(cr_);
+}
+
+void CairoCanvas::draw_segments(const Point *p, int n)
+{
+    for (int k = 0; k < n; k++) {
+        cairo_move_to(cr_, p[2 * k].x + 0.5, p[2 * k].y + 0.5);
+        cairo_line_to(cr_, p[2 * k + 1].x + 0.5, p[2 * k + 1].y + 0.5);
+    }
     cairo_stroke(cr_);
 }

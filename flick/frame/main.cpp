@@ -154,19 +154,22 @@ static int picture_file(Frame &f, const char *geom)
     unsigned w, h;
     if (!png_size(geom, w, h))
         return 1;
+    f.bc.light = f.sw.LightFlag != nullptr;
     int mode = RAW;
     if (f.sw.ModeName != nullptr && (mode = mode_number(f.sw.ModeName)) < 0) {
         std::fprintf(stderr, "flick: unknown mode \"%s\" (raw, reduced or transformed)\n",
                      f.sw.ModeName);
         return 1;
     }
-    std::unique_ptr<CairoCanvas> image = CairoCanvas::make(w, h);
+    std::unique_ptr<CairoCanvas> image =
+        CairoCanvas::make(w, h, CairoCanvas::kind_of_name(f.sw.PngFile), f.bc.light != 0);
     if (image == nullptr) {
         std::fprintf(stderr, "flick: cannot make a %ux%u picture\n", w, h);
         return 1;
     }
     Viewer v{f.d, f.bc, f.pl, f.rs, f.pw, *image, f.log};
     v.file = f.sw.File != nullptr ? f.sw.File : " ";
+    f.d.sky_in_counts = f.sw.WithSkyFlag != nullptr;
     v.help = key_rows();
     return render_png(v, *image, f.sw.PngFile, mode);
 }
@@ -205,6 +208,8 @@ static void open_window(Frame &f, int argc, char **argv)
     f.v.file = f.sw.File != nullptr ? f.sw.File : " ";
     if (f.sw.ClassicFlag != nullptr)
         f.bc.repaint = f.bc.axes = f.bc.bands = 0;
+    f.d.sky_in_counts = f.sw.WithSkyFlag != nullptr;
+    f.bc.light = f.sw.LightFlag != nullptr;
 
     AddNewEvent(theMain, KeyPressMask | KeyReleaseMask | StructureNotifyMask
                              | ButtonPressMask | ButtonReleaseMask | Button1MotionMask);
@@ -266,8 +271,9 @@ int main(int argc, char **argv)
     Frame f;                    /* the records of the whole run */
     init_bc(f.bc);
     f.v.help = key_rows();
-    f.v.make_image = [](unsigned w, unsigned h) -> std::unique_ptr<ImageCanvas> {
-        return CairoCanvas::make(w, h);
+    f.v.make_image = [](const ImageRequest &req) -> std::unique_ptr<ImageCanvas> {
+        return CairoCanvas::make(req.width, req.height, CairoCanvas::kind_of_name(req.name),
+                                 req.light);
     };
     /* the head strip names the display mode from the start */
     std::snprintf(f.bc.status, sizeof f.bc.status, "%s", "RAW MODE");

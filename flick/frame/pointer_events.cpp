@@ -15,7 +15,7 @@ void press(Viewer &v, Drag &drag)
 {
     const XButtonEvent &b = theEvent.xbutton;
     if (b.button == WHEEL_UP || b.button == WHEEL_DOWN) {
-        if (zoom_at(v.bc, v.d, b.x, b.button == WHEEL_UP ? 1 : -1)) {
+        if (zoom_time_at(v.bc, v.d, b.x, b.button == WHEEL_UP ? 1 : -1)) {
             Scene s = v.scene();
             ReDraw(s);
             renew_readout(v);
@@ -26,6 +26,7 @@ void press(Viewer &v, Drag &drag)
         drag.press_x = b.x;
         drag.press_y = b.y;
         drag.press_xoff = v.bc.xoff;
+        drag.press_tv0 = v.bc.tv0;
     }
 }
 
@@ -39,7 +40,11 @@ void motion(Viewer &v, Drag &drag)
     int dx = theEvent.xmotion.x - drag.press_x;
     if (!drag.dragged && (dx > DRAG_SLOP || dx < -DRAG_SLOP))
         drag.dragged = true;
-    if (drag.dragged && pan_to(v.bc, v.d, drag.press_xoff, dx)) {
+    if (!drag.dragged)
+        return;
+    const int moved = time_view(v.bc) ? pan_time(v.bc, v.d, drag.press_tv0, dx)
+                                      : pan_to(v.bc, v.d, drag.press_xoff, dx);
+    if (moved) {
         Scene s = v.scene();
         ReDraw(s);
     }

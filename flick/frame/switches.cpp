@@ -11,6 +11,8 @@ Switches::Switches()
           {"-mode", "raw|reduced|transformed", 1, 0, &ModeName},
           {"-keys", "", 0, 0, &KeysFlag},
           {"-classic", "", 0, 0, &ClassicFlag},
+          {"-withsky", "", 0, 0, &WithSkyFlag},
+          {"-light", "", 0, 0, &LightFlag},
       }
 {
 }

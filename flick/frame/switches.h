@@ -21,11 +21,13 @@ struct Switches {
     const char *ModeName = nullptr; /* -mode: raw, reduced or transformed */
     const char *KeysFlag = nullptr; /* -keys: print the key table */
     const char *ClassicFlag = nullptr; /* -classic: the plain XOR picture */
-    PARAM table[5];                 /* the switches, pointing at the above */
+    const char *WithSkyFlag = nullptr; /* -withsky: the counts hold the sky */
+    const char *LightFlag = nullptr;   /* -light: light background, for print */
+    PARAM table[7];                 /* the switches, pointing at the above */
     Switches();
     Switches(const Switches &) = delete;
     Switches &operator=(const Switches &) = delete;
-    static constexpr int count = 5;
+    static constexpr int count = 7;
 };
 
 /* prcsargs.cpp: each argument matched against X, then P (see there) */

@@ -5,7 +5,10 @@
  *                        one-pixel points or one polyline (the classic
  *                        picture), or plainly, points as squares of
  *                        style.size pixels (the painted picture)
+ *                        Every request is split so that none exceeds the
+ *                        server's maximum request size.
  * draw_segment(p)        the 2-point polyline p (the cursor), exclusive-or
+ * draw_segments(p, n)    n plain segments, split the same way
  * clear_main()           clears the main window to its background
  * main_geometry(w, h)    current width and height of the main window in
  *                        pixels; false when the server cannot say
@@ -16,6 +19,7 @@
  */
 #include "xframe.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -32,6 +36,33 @@ std::vector<XPoint> x_points(const Point *p, int npoints)
     return q;
 }
 
+/* Items of `units` 4-byte words each that one request may carry: the
+ * server's limit without the big-requests extension (Xlib may take the
+ * extended one, which a server can still refuse: "poly request too
+ * large"), less the request's header. */
+int items_per_request(int units)
+{
+    constexpr long HEADER = 3;          /* words of a poly request's header */
+    const long max = XMaxRequestSize(theDisplay);
+    return static_cast<int>(std::max(1L, (max - HEADER) / units));
+}
+
+/* f(first, count) over n items in pieces no request exceeds; a polyline
+ * (overlap 1) repeats the last point of a piece as the next one's first,
+ * so that it stays joined. */
+template <class F>
+void in_pieces(int n, int units, int overlap, F f)
+{
+    const int per = std::max(overlap + 1, items_per_request(units));
+    for (int first = 0; first < n;) {
+        const int count = std::min(per, n - first);
+        f(first, count);
+        if (first + count >= n)
+            break;
+        first += count - overlap;
+    }
+}
+
 } // namespace
 
 void XCanvas::draw_run(const Point *p, int npoints, const RunStyle &style)
@@ -39,18 +70,34 @@ void XCanvas::draw_run(const Point *p, int npoints, const RunStyle &style)
     std::vector<XPoint> q = x_points(p, npoints);
     GC gc = style.exclusive ? theGCi : theGC;
     if (style.lines) {
-        XDrawLines(theDisplay, theMain, gc, q.data(), npoints, CoordModeOrigin);
+        in_pieces(npoints, 1, 1, [&](int first, int count) {
+            XDrawLines(theDisplay, theMain, gc, q.data() + first, count, CoordModeOrigin);
+        });
         return;
     }
     if (style.size <= 1) {
-        XDrawPoints(theDisplay, theMain, gc, q.data(), npoints, CoordModeOrigin);
+        in_pieces(npoints, 1, 0, [&](int first, int count) {
+            XDrawPoints(theDisplay, theMain, gc, q.data() + first, count, CoordModeOrigin);
+        });
         return;
     }
     const unsigned short size = static_cast<unsigned short>(style.size);
     std::vector<XRectangle> r(q.size());
     for (int i = 0; i < npoints; i++)
         r[i] = XRectangle{p[i].x, p[i].y, size, size};
-    XFillRectangles(theDisplay, theMain, gc, r.data(), npoints);
+    in_pieces(npoints, 2, 0, [&](int first, int count) {
+        XFillRectangles(theDisplay, theMain, gc, r.data() + first, count);
+    });
+}
+
+void XCanvas::draw_segments(const Point *p, int n)
+{
+    std::vector<XSegment> seg(static_cast<std::size_t>(n > 0 ? n : 0));
+    for (int k = 0; k < n; k++)
+        seg[k] = XSegment{p[2 * k].x, p[2 * k].y, p[2 * k + 1].x, p[2 * k + 1].y};
+    in_pieces(n, 2, 0, [&](int first, int count) {
+        XDrawSegments(theDisplay, theMain, theGC, seg.data() + first, count);
+    });
 }
 
 void XCanvas::draw_segment(const Point *p)

@@ -63,6 +63,7 @@ public:
     int text_height() override;
     void fill_rect(int x, int y, int width, int height) override;
     void draw_line(int x0, int y0, int x1, int y1) override;
+    void draw_segments(const Point *p, int n) override;
 
     /* The two strips: made at their first message. */
     std::unique_ptr<XWIN> bottom_strip, top_strip;
@@ -96,6 +97,7 @@ struct Drag {
     bool pressed = false;
     bool dragged = false;
     int press_x = 0, press_y = 0, press_xoff = 0;
+    double press_tv0 = 0.0;         /* the view's first time at the press */
 };
 void pointer_event(Viewer &v, Drag &drag);
 

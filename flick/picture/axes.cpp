@@ -1,7 +1,23 @@
 /*
  * axes.cpp - the axes of the painted picture: the time (or frequency)
- * axis under the plot area and the value axis beside it, with ticks at
- * "nice" values and their labels.
+ * axis under the plot area and a value axis beside every band, with ticks
+ * at "nice" values (1, 2 or 5 times a power of ten) and their labels.
+ *
+ * time_axis(s, mxl)
+ *   In the time view the ticks stand at round times, evenly spaced, where
+ *   those times fall (a gap in the run is a gap between ticks); by sample
+ *   number at the samples nearest to them.  The label names the scale:
+ *   "time [h] since BJD_TDB 2459001.234567" for Julian Dates (the file's
+ *   scale, else JD), "time [min] since 12.5 s" for seconds, "time since
+ *   X" otherwise.  In TRANSFORMED mode the frequency: c/d with the uHz of
+ *   one c/d for days, Hz for seconds, cycles per time unit otherwise.
+ * value_axis(s)
+ *   With bands: every shown band has its own scale, ticks and numbers in
+ *   the curve's colour, and its unit (value_unit) written in its top
+ *   left corner; a band in magnitudes is labelled in mmag, brighter up.
+ *   Overlaid: the scale of the selected curve, or of the first shown.
+ * band_units(s)
+ *   Each band's unit in its top right corner.
  */
 #include "paint_kit.h"
 
@@ -9,11 +25,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 constexpr double SECONDS_PER_DAY = 86400.0;
 constexpr double MICROHZ_PER_CD = 1e6 / SECONDS_PER_DAY;
+constexpr int TIME_TICKS = 6;           /* about as many ticks across */
 
 /* A "nice" step (1, 2 or 5 times a power of ten) giving about n ticks. */
 double nice_step(double span, int n)
@@ -61,49 +79,30 @@ int overlay_row(const BC &bc, int i, double v)
            static_cast<int>(std::trunc(v / s * bc.ymag[i]) + bc.yroll[i]);
 }
 
-const char *value_name(const BC &bc)
-{
-    switch (bc.kindofdisplay) {
-    case REDUCED: return "relative flux";
-    case TRANSFORMED: return "amplitude";
-    default: return "counts";
-    }
-}
-
-/* Spectra are kept in ppm; above a thousand ppm they read better in ppt. */
-double amplitude_unit(const BC &bc, const char **name)
-{
-    double peak = 0.0;
-    for (const Band &b : bc.plot_bands)
-        peak = std::max(peak, b.hi);
-    if (bc.select >= 0 && bc.select < static_cast<int>(bc.plot_bands.size()))
-        peak = bc.plot_bands[bc.select].hi;
-    if (peak >= 1000.0) {
-        *name = "ppt";
-        return 1e-3;
-    }
-    *name = "ppm";
-    return 1.0;
-}
-
 /* A tick of the time axis at column x, labelled. */
 void time_tick(Scene &s, int x, int base, const char *label)
 {
-    s.cv.change_color(FRAME_COLOR);
+    s.cv.change_color(ink(s.bc, FRAME_COLOR));
     s.cv.draw_line(x, base, x, base + TICK);
-    s.cv.change_color(LABEL_COLOR);
+    s.cv.change_color(ink(s.bc, LABEL_COLOR));
     text_at(s.cv, x, base + TICK + s.cv.text_height(), label, Align::Centre);
+}
+
+void axis_label(Scene &s, int base, const char *text)
+{
+    s.cv.change_color(ink(s.bc, LABEL_COLOR));
+    text_at(s.cv, s.bc.px, base + TICK + 2 * s.cv.text_height() + 2, text, Align::Left);
 }
 
 /* The frequency axis of the spectra in view. */
 void frequency_axis(Scene &s, int first, int last, int base)
 {
     const DATA &d = s.d;
-    char buf[96];
+    char buf[128];
     if (static_cast<int>(d.freq.size()) <= last)
         return;
     double f0 = d.freq[first], f1 = d.freq[last];
-    double step = nice_step(f1 - f0, 6);
+    double step = nice_step(f1 - f0, TIME_TICKS);
     if (step <= 0.0)
         return;
     int dec = decimals_for(step);
@@ -114,13 +113,17 @@ void frequency_axis(Scene &s, int first, int last, int base)
         std::snprintf(buf, sizeof buf, "%.*f", dec, f);
         time_tick(s, column_of(s.bc, j), base, buf);
     }
-    if (times_in_days(s.bc, d))
+    const int kind = time_kind(s.bc, d);
+    if (kind == TIME_DAYS)
         std::snprintf(buf, sizeof buf,
                       "frequency [c/d]   1 c/d = %.4f uHz   view %.2f - %.2f uHz",
                       MICROHZ_PER_CD, f0 * MICROHZ_PER_CD, f1 * MICROHZ_PER_CD);
+    else if (kind == TIME_SECONDS)
+        std::snprintf(buf, sizeof buf, "frequency [Hz]   view %.4g - %.4g mHz", f0 * 1e3,
+                      f1 * 1e3);
     else
         std::snprintf(buf, sizeof buf, "frequency [cycles per time unit]");
-    text_at(s.cv, s.bc.px, base + TICK + 2 * s.cv.text_height() + 2, buf, Align::Left);
+    axis_label(s, base, buf);
 }
 
 /* The unit of a time span of span_d days: its name and how many make a
@@ -135,10 +138,38 @@ double time_unit(double span_d, const char **unit)
     return 1.0;
 }
 
-/* Ticks at steps of `step` between values a and b of the curve's scale
- * (value v at row row(v)), labelled in colour `color`. */
-template <class Row>
-void value_ticks(Scene &s, double lo, double hi, double step, const char *color, Row row)
+/* Column of time t: in time, or at the sample nearest after it. */
+int time_column(const Scene &s, int first, int last, double t)
+{
+    const BC &bc = s.bc;
+    if (time_view(bc)) {
+        const double f = (t - bc.tv0) / bc.tspan * bc.ww;
+        return bc.px + static_cast<int>(std::clamp(std::floor(f), 0.0, bc.ww - 1.0));
+    }
+    const auto at = std::lower_bound(s.d.t.begin() + first, s.d.t.begin() + last + 1, t);
+    return column_of(bc, static_cast<int>(at - (s.d.t.begin() + first)));
+}
+
+/* The label under the time axis. */
+void time_label(Scene &s, int base, int kind, const char *unit, double t0)
+{
+    char buf[128];
+    const std::string scale = time_scale_name(s.bc, s.d);
+    if (kind == TIME_DAYS)
+        std::snprintf(buf, sizeof buf, "time [%s] since %s %.6f", unit, scale.c_str(), t0);
+    else if (kind == TIME_SECONDS)
+        std::snprintf(buf, sizeof buf, "time [%s] since %.10g s", unit, t0);
+    else
+        std::snprintf(buf, sizeof buf, "time since %.10g", t0);
+    axis_label(s, base, buf);
+}
+
+/* Ticks at steps of `step` between values lo and hi of a scale (value v
+ * at row row(v), INT32_MIN: not shown), labelled with label(v) in colour
+ * `color`. */
+template <class Row, class Label>
+void value_ticks(Scene &s, double lo, double hi, double step, const char *color, Row row,
+                 Label label)
 {
     Canvas &cv = s.cv;
     char buf[64];
@@ -148,26 +179,24 @@ void value_ticks(Scene &s, double lo, double hi, double step, const char *color,
         int y = row(v);
         if (y == INT32_MIN)
             continue;
-        cv.change_color(FRAME_COLOR);
+        cv.change_color(ink(s.bc, FRAME_COLOR));
         cv.draw_line(s.bc.px - TICK, y, s.bc.px, y);
-        cv.change_color(color);
-        std::snprintf(buf, sizeof buf, "%.*f", dec, std::fabs(v) < step * 1e-6 ? 0.0 : v);
+        cv.change_color(ink(s.bc, color));
+        const double shown = label(std::fabs(v) < step * 1e-6 ? 0.0 : v);
+        std::snprintf(buf, sizeof buf, "%.*f", dec, shown == 0.0 ? 0.0 : shown);
         text_at(cv, s.bc.px - TICK - 2, y + th / 2 - 1, buf, Align::Right);
     }
 }
 
-/* Band i: ticks at its ends, or for the selected curve its values, zoom
- * and scroll applied. */
-void band_ticks(Scene &s, int i, double ufac)
+/* Band i's scale: ticks with numbers (at least one), its values zoomed
+ * and scrolled as drawn, and its unit in its corner. */
+void band_ticks(Scene &s, int i)
 {
     const BC &bc = s.bc;
     const Band &bd = bc.plot_bands[i];
-    if (i != bc.select) {
-        s.cv.change_color(FRAME_COLOR);
-        s.cv.draw_line(bc.px - TICK, bd.top, bc.px, bd.top);
-        s.cv.draw_line(bc.px - TICK, bd.top + bd.height - 1, bc.px, bd.top + bd.height - 1);
-        return;
-    }
+    double ufac = 1.0;
+    value_unit(bc, s.d, i, ufac);
+    const int th = s.cv.text_height();
     double span = bd.hi - bd.lo;
     int h = bd.height > 1 ? bd.height - 1 : 1;
     double sh = band_shift(bc, i);
@@ -177,29 +206,32 @@ void band_ticks(Scene &s, int i, double ufac)
         double frac = (bd.top + h - y - sh) / h;
         return bd.lo + span * (0.5 + (frac - 0.5) / mag);
     };
-    double lo = value_at(bd.top + h);
-    double hi = value_at(bd.top);
-    double step = nice_step((hi - lo) * ufac, std::max(2, bd.height / (3 * s.cv.text_height())));
+    const double lo = value_at(bd.top + h), hi = value_at(bd.top);
+    const int n = std::max(1, bd.height / (2 * th));
+    double step = nice_step((hi - lo) * ufac, n);
+    if (n == 1 || step <= 0.0)      /* room for one number: the middle */
+        step = nice_step((hi - lo) * ufac, 2);
     if (step <= 0.0)
         return;
+    const double sign = bd.mags ? -1.0 : 1.0;   /* -mmag drawn, mmag written */
     value_ticks(s, lo * ufac, hi * ufac, step, bc.color[i],
-                [&](double v) { return band_row(bc, i, v / ufac); });
+                [&](double v) { return band_row(bc, i, v / ufac); },
+                [&](double v) { return sign * v; });
 }
 
-/* The overlaid picture: the selected curve's values, or plain ticks. */
-void overlay_ticks(Scene &s, double ufac)
+/* The overlaid picture: the selected curve's values, else the first
+ * shown curve's. */
+void overlay_ticks(Scene &s)
 {
     const BC &bc = s.bc;
-    const int sel = bc.select;
-    const int bottom = bc.py + static_cast<int>(bc.wh);
-    if (shown_index(s, sel) < 0) {
-        s.cv.change_color(FRAME_COLOR);
-        for (int k = 0; k <= 4; k++) {
-            int y = bc.py + static_cast<int>(bc.wh * k / 4);
-            s.cv.draw_line(bc.px - TICK, y, bc.px, y);
-        }
+    int sel = bc.select;
+    for (int i = 0; shown_index(s, sel) < 0 && i < curves(bc, s.d); i++)
+        sel = bc.act[i] == SHOWN ? i : sel;
+    if (shown_index(s, sel) < 0)
         return;
-    }
+    const int bottom = bc.py + static_cast<int>(bc.wh);
+    double ufac = 1.0;
+    const std::string unit = value_unit(bc, s.d, sel, ufac);
     double lo = overlay_value(bc, sel, bottom), hi = overlay_value(bc, sel, bc.py);
     double step = nice_step((hi - lo) * ufac, 5);
     if (step <= 0.0)
@@ -207,7 +239,9 @@ void overlay_ticks(Scene &s, double ufac)
     value_ticks(s, lo * ufac, hi * ufac, step, bc.color[sel], [&](double v) {
         int y = overlay_row(bc, sel, v / ufac);
         return y < bc.py || y > bottom ? INT32_MIN : y;
-    });
+    }, [](double v) { return v; });
+    s.cv.change_color(ink(bc, LABEL_COLOR));
+    s.cv.draw_text(4, bc.py - 4, unit.c_str());
 }
 
 } // namespace
@@ -218,61 +252,61 @@ void time_axis(Scene &s, int mxl)
     const DATA &d = s.d;
     const BC &bc = s.bc;
     const int base = bc.py + static_cast<int>(bc.wh);
-    if (mxl < 2)
+    if (mxl < 2 && !time_view(bc))
         return;
-    const int first = bc.xoff, last = bc.xoff + mxl - 1;
+    const int first = std::clamp(bc.xoff, 0, d.nr - 1);
+    const int last = std::clamp(bc.xoff + mxl - 1, first, d.nr - 1);
     if (bc.kindofdisplay == TRANSFORMED) {
-        frequency_axis(s, first, last, base);
+        if (last > first)
+            frequency_axis(s, first, last, base);
         return;
     }
     const double t0 = d.t[0];
-    const double ta = d.t[first] - t0, tb = d.t[last] - t0;
+    const bool timed = time_view(bc);
+    const double ta = (timed ? bc.tv0 : d.t[first]) - t0;
+    const double tb = (timed ? bc.tv0 + bc.tspan : d.t[last]) - t0;
     const char *unit = "";
-    const bool jd = times_in_days(s.bc, d);
-    const double scale = jd ? time_unit(tb - ta, &unit) : 1.0;
+    const int kind = time_kind(s.bc, d);
+    const double per_unit = kind == TIME_SECONDS ? SECONDS_PER_DAY : 1.0;
+    const double scale = kind == TIME_BARE ? 1.0 : time_unit((tb - ta) / per_unit, &unit) / per_unit;
     const double a = ta * scale, b = tb * scale;
-    const double step = nice_step(b - a, 6);
-    char buf[96];
+    const double step = nice_step(b - a, TIME_TICKS);
+    char buf[64];
     if (step > 0.0) {
         int dec = decimals_for(step);
         for (double v = std::ceil(a / step) * step; v <= b + step * 1e-9; v += step) {
-            double t = t0 + v / scale;
-            int j = static_cast<int>(std::lower_bound(d.t.begin() + first,
-                                                      d.t.begin() + last + 1, t) -
-                                     (d.t.begin() + first));
             std::snprintf(buf, sizeof buf, "%.*f", dec, std::fabs(v) < step * 1e-6 ? 0.0 : v);
-            time_tick(s, column_of(bc, j), base, buf);
+            time_tick(s, time_column(s, first, last, t0 + v / scale), base, buf);
         }
     }
-    s.cv.change_color(LABEL_COLOR);
-    if (jd)
-        std::snprintf(buf, sizeof buf, "time [%s] since JD %.6f", unit, t0);
-    else
-        std::snprintf(buf, sizeof buf, "time since %.10g", t0);
-    text_at(s.cv, bc.px, base + TICK + 2 * s.cv.text_height() + 2, buf, Align::Left);
+    time_label(s, base, kind, unit, t0);
 }
 
-/* Left axis: values of the selected curve, or tick marks only; the name
- * of the values above it. */
 void value_axis(Scene &s)
 {
     const BC &bc = s.bc;
-    const char *unit = "";
-    double ufac = 1.0;
-    if (bc.kindofdisplay == TRANSFORMED)
-        ufac = amplitude_unit(bc, &unit);
-    if (bc.bands) {
-        for (int i = 0; i < curves(bc, s.d); i++)
-            if (bc.act[i] == SHOWN && i < static_cast<int>(bc.plot_bands.size()))
-                band_ticks(s, i, ufac);
-    } else {
-        overlay_ticks(s, ufac);
+    if (!bc.bands) {
+        overlay_ticks(s);
+        return;
     }
-    char buf[64];
-    s.cv.change_color(LABEL_COLOR);
-    if (bc.kindofdisplay == TRANSFORMED)
-        std::snprintf(buf, sizeof buf, "%s [%s]", value_name(bc), unit);
-    else
-        std::snprintf(buf, sizeof buf, "%s", value_name(bc));
-    s.cv.draw_text(4, bc.py - 4, buf);
+    for (int i = 0; i < curves(bc, s.d); i++)
+        if (bc.act[i] == SHOWN && i < static_cast<int>(bc.plot_bands.size()))
+            band_ticks(s, i);
+}
+
+void band_units(Scene &s)
+{
+    const BC &bc = s.bc;
+    const int th = s.cv.text_height();
+    if (!bc.axes || !bc.bands)
+        return;
+    s.cv.change_color(ink(bc, LABEL_COLOR));
+    for (int i = 0; i < curves(bc, s.d) && i < static_cast<int>(bc.plot_bands.size()); i++) {
+        const Band &bd = bc.plot_bands[i];
+        double factor;
+        const std::string unit = value_unit(bc, s.d, i, factor);
+        if (bc.act[i] == SHOWN && bd.height >= 2 * th)
+            text_at(s.cv, bc.px + static_cast<int>(bc.ww) - 3, bd.top + th, unit.c_str(),
+                    Align::Right);
+    }
 }

@@ -41,13 +41,21 @@ public:
     virtual int text_height() = 0;                      /* ascent + descent */
     virtual void fill_rect(int x, int y, int width, int height) = 0;
     virtual void draw_line(int x0, int y0, int x1, int y1) = 0;
+    /* n separate segments, p[2k] to p[2k+1]; one request where the
+     * canvas can. */
+    virtual void draw_segments(const Point *p, int n)
+    {
+        for (int k = 0; k < n; k++)
+            draw_line(p[2 * k].x, p[2 * k].y, p[2 * k + 1].x, p[2 * k + 1].y);
+    }
 };
 
-/* A canvas that is an image: it can be encoded as a PNG file. */
+/* A canvas that is an image: it can be encoded as a file (PNG, or the
+ * format the canvas was made for: PDF, SVG). */
 class ImageCanvas : public Canvas {
 public:
-    /* The picture as the bytes of a PNG file; false with the reason. */
-    virtual bool png(std::string &bytes, std::string &why) = 0;
+    /* The picture as the bytes of its file; false with the reason. */
+    virtual bool encode(std::string &bytes, std::string &why) = 0;
 };
 
 #endif

@@ -1,10 +1,11 @@
 /*
- * export.cpp - the viewer's picture as a PNG file.
+ * export.cpp - the viewer's picture as a file (PNG, PDF or SVG, as the
+ * image canvas was made).
  *
  * picture_png(s, image, bytes, why)
  *   Paints the current view of s, as the painted picture shows it (the
  *   classic picture is painted too), at the window's size onto `image`
- *   and returns the PNG file's bytes.  False with the reason in `why`.
+ *   and returns the file's bytes.  False with the reason in `why`.
  *   Nothing is written here: the caller saves the bytes.
  */
 #include "picture.h"
@@ -16,5 +17,5 @@ bool picture_png(Scene &s, ImageCanvas &image, std::string &bytes, std::string &
     s.bc.repaint = 1;
     Paint(on_image);
     s.bc.repaint = repaint;
-    return image.png(bytes, why);
+    return image.encode(bytes, why);
 }

@@ -1,16 +1,17 @@
 /*
  * mapping.cpp - from samples to window points.
  *
- * ReMap   maps the samples in view of every shown curve into runs of
- *         points in pl.n (one run of the same length per shown curve).
+ * ReMap   the view synced (the time view: timeview.cpp) and, in the
+ *         painted picture with bands, the bands fitted; in the classic
+ *         picture the samples in view of every shown curve mapped into
+ *         runs of points in pl.n (one run of the same length per shown
+ *         curve).  The painted picture maps as it paints (thin.cpp).
  * Cursor_Map maps the cursor sample of the selected curve to a vertical
  *         segment, 1 to 10 pixels above the point, in pl.ncursor.
  * curve_at  the shown curve nearest to a row in a column of the view.
  *
  * The samples go into the plot area, bc.ww by bc.wh pixels from the corner
- * (bc.px, bc.py); in the classic picture that is the whole window.  With
- * bands (bc.repaint and bc.bands) each shown curve has a band of its own
- * and its fitted range fills it (view: area.cpp); otherwise:
+ * (bc.px, bc.py); in the classic picture that is the whole window, and:
  *
  * Window coordinates in pixels, origin top-left, y downwards.  A value v
  * of curve i rises m pixels from row bc.wh (one row below the window),
@@ -22,6 +23,7 @@
  */
 #include "picture.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -34,10 +36,12 @@ short coord(std::uint32_t v)
     return static_cast<short>(static_cast<std::uint16_t>(v));
 }
 
+} // namespace
+
 /* Height m of value v of curve i above row bc.wh, in 0..wh-1.  Returns
  * false when the scaled value is not finite (nan or inf in the file, or an
  * overflow of v / scale * ymag): such a value is drawn on the top row. */
-bool height(const BC &bc, int i, double v, std::uint32_t &m)
+bool overlay_height(const BC &bc, int i, double v, std::uint32_t &m)
 {
     double s = bc.scale[i];
     if (s == 0.0 || !std::isfinite(s))
@@ -54,6 +58,8 @@ bool height(const BC &bc, int i, double v, std::uint32_t &m)
     return true;
 }
 
+namespace {
+
 /* Column of the j-th sample of the view. */
 std::uint32_t column(const BC &bc, std::uint32_t j)
 {
@@ -62,7 +68,7 @@ std::uint32_t column(const BC &bc, std::uint32_t j)
 }
 
 /* Run of the shown curve i: the window points of its samples in view. */
-void map_curve(const Scene &s, int i, Point *run, int mxl, bool bands)
+void map_curve(const Scene &s, int i, Point *run, int mxl)
 {
     const DATA &d = s.d;
     const BC &bc = s.bc;
@@ -71,12 +77,8 @@ void map_curve(const Scene &s, int i, Point *run, int mxl, bool bands)
         const bool present = point_present(d, bc.kindofdisplay, i, k);
         std::uint32_t m;
         std::uint32_t y = static_cast<std::uint32_t>(bc.py);
-        if (bands) {
-            y = static_cast<std::uint32_t>(present ? band_row(bc, i, d.r[i][k])
-                                                   : bc.plot_bands[i].top);
-        } else if (present && height(bc, i, d.r[i][k], m)) {
+        if (present && overlay_height(bc, i, d.r[i][k], m))
             y = bc.py + bc.wh - m;
-        }
         run[j].x = coord(column(bc, static_cast<std::uint32_t>(j)));
         run[j].y = coord(y);
     }
@@ -98,6 +100,7 @@ void ReMap(Scene &sc)
     const DATA &d = sc.d;
     BC &bc = sc.bc;
     PLOT &pl = sc.pl;
+    sync_time_view(bc, d);
     bc.xmax = d.nr;
     if (bc.xleng < 4)
         bc.xleng = 4;
@@ -111,6 +114,13 @@ void ReMap(Scene &sc)
     bc.a = 0;
     for (int i = 0; i < nc; i++)
         bc.a += bc.act[i] == SHOWN;
+    pl.mxl = mxl;
+    if (bc.repaint && bc.bands)
+        fit_bands(bc, d, mxl);
+    if (bc.repaint) {
+        pl.nm = 0;          /* the painted picture maps as it paints */
+        return;
+    }
     pl.nm = mxl * bc.a;
 
     /* The point buffers grow with the view; pl.o follows so that the
@@ -120,15 +130,11 @@ void ReMap(Scene &sc)
     if (pl.nm > static_cast<int>(pl.o.size()))
         pl.o.resize(pl.nm);
 
-    bool bands = bc.repaint && bc.bands;
-    if (bands)
-        fit_bands(bc, d, mxl);
-
     int s = 0;
     for (int i = 0; i < nc; i++) {
         if (bc.act[i] != SHOWN)
             continue;
-        map_curve(sc, i, pl.n.data() + static_cast<std::size_t>(s) * mxl, mxl, bands);
+        map_curve(sc, i, pl.n.data() + static_cast<std::size_t>(s) * mxl, mxl);
         s++;
     }
 }
@@ -148,7 +154,7 @@ void Cursor_Map(Scene &sc)
 
     std::uint32_t x = column(bc, static_cast<std::uint32_t>(bc.cursor - bc.xoff));
     std::uint32_t m;
-    if (!height(bc, bc.select, d.r[bc.select][bc.cursor], m))
+    if (!overlay_height(bc, bc.select, d.r[bc.select][bc.cursor], m))
         m = bc.wh;          /* same place as for a point on the top row */
 
     pl.ncursor[0].x = pl.ncursor[1].x = coord(x);
@@ -171,6 +177,9 @@ int curve_at(const Scene &sc, int k, int y)
         if (bc.repaint && bc.bands && i < static_cast<int>(bc.plot_bands.size())) {
             const Band &b = bc.plot_bands[i];
             dist = y < b.top ? b.top - y : y >= b.top + b.height ? y - (b.top + b.height - 1) : 0;
+        } else if (bc.repaint) {        /* the painted picture keeps no points */
+            Point p;
+            dist = sample_point(sc, i, k, p) ? std::labs(static_cast<long>(p.y) - y) : LONG_MAX;
         } else {
             std::size_t at = static_cast<std::size_t>(s) * mxl + (k - bc.xoff);
             dist = at < sc.pl.n.size() ? std::labs(static_cast<long>(sc.pl.n[at].y) - y) : 0;

@@ -6,9 +6,13 @@
  * Paint(s)   clears the window and paints everything afresh: the phase
  *            diagram while one is asked for (bc.fold_f), else the
  *            frame, the axes and the legend (bc.axes), every shown curve
- *            in its colour (points as POINT_SIZE squares, or lines), and
- *            the cursor of the selected curve; the key table over all of
- *            it while bc.help is set.
+ *            in its colour (points as POINT_SIZE squares, or lines;
+ *            thinned to the pixel by thin.cpp; values beyond a band as
+ *            small arrow heads at its edge; deleted and NaN samples as
+ *            faint crosses while bc.show_bad is set), and the cursor of
+ *            the selected curve; the key table over all of it while
+ *            bc.help is set.  With bc.light the background is white and
+ *            the colours darker, for print.
  */
 #include "paint_kit.h"
 
@@ -19,6 +23,7 @@
 namespace {
 
 constexpr int MARK = 4;                 /* half size of the cursor's ring */
+constexpr int ARROW = 2;                /* half size of an edge mark or cross */
 
 RunStyle painted_style(const BC &bc)
 {
@@ -38,9 +43,8 @@ void legend(Scene &s)
     const BC &bc = s.bc;
     Canvas &cv = s.cv;
     char buf[64];
-    int x = 4 + cv.text_width("relative flux  ") + cv.text_width("amplitude [ppm]") / 2;
+    int x = 4 + cv.text_width("relative flux [mmag]  ");
     int y = bc.py - 4;
-    cv.change_color(LABEL_COLOR);
     for (int i = 0; i < curves(bc, d); i++) {
         std::string label = std::to_string(i);
         if (i < static_cast<int>(d.name.size()) && !d.name[i].empty())
@@ -48,7 +52,7 @@ void legend(Scene &s)
         if (i == bc.select)
             label = "[" + label + "]";
         std::snprintf(buf, sizeof buf, "%s", label.c_str());
-        cv.change_color(bc.act[i] == SHOWN ? bc.color[i] : DIM_COLOR);
+        cv.change_color(ink(bc, bc.act[i] == SHOWN ? bc.color[i] : DIM_COLOR));
         cv.draw_text(x, y, buf);
         int w = cv.text_width(buf);
         if (i == bc.select)
@@ -61,27 +65,63 @@ void draw_cursor(Scene &s)
 {
     const BC &bc = s.bc;
     Canvas &cv = s.cv;
-    int sh = shown_index(s, bc.select);
-    if (sh < 0 || bc.a <= 0 || bc.cursor < bc.xoff)
+    if (shown_index(s, bc.select) < 0 || bc.cursor < bc.xoff || bc.cursor >= bc.xoff + s.pl.mxl)
         return;
-    int mxl = s.pl.nm / bc.a;
-    int j = bc.cursor - bc.xoff;
-    if (j >= mxl)
-        return;
-    const Point &p = s.pl.n[static_cast<std::size_t>(sh) * mxl + j];
+    Point p;
+    const bool drawn = sample_point(s, bc.select, bc.cursor, p);
+    const int x = drawn ? p.x : sample_column(bc, s.d, bc.cursor);
     int top = bc.py, h = static_cast<int>(bc.wh);
     if (bc.bands && bc.select < static_cast<int>(bc.plot_bands.size())) {
         top = bc.plot_bands[bc.select].top;
         h = bc.plot_bands[bc.select].height;
     }
-    cv.change_color(bc.color[bc.select]);
+    cv.change_color(ink(bc, bc.color[bc.select]));
     /* a dotted vertical line through the band, and a ring about the point */
     for (int y = top; y < top + h; y += 4)
-        cv.draw_line(p.x, y, p.x, std::min(y + 1, top + h - 1));
+        cv.draw_line(x, y, x, std::min(y + 1, top + h - 1));
+    if (!drawn)
+        return;
     cv.draw_line(p.x - MARK, p.y - MARK, p.x + MARK, p.y - MARK);
     cv.draw_line(p.x - MARK, p.y + MARK, p.x + MARK, p.y + MARK);
     cv.draw_line(p.x - MARK, p.y - MARK, p.x - MARK, p.y + MARK);
     cv.draw_line(p.x + MARK, p.y - MARK, p.x + MARK, p.y + MARK);
+}
+
+/* Marks at points: an arrow head pointing up (dir -1) or down (dir 1), or
+ * a cross (dir 0), ARROW pixels across, as one set of segments. */
+void draw_marks(Canvas &cv, const std::vector<Point> &at, int dir)
+{
+    std::vector<Point> seg;
+    seg.reserve(at.size() * 4);
+    auto pt = [](int x, int y) { return Point{static_cast<short>(x), static_cast<short>(y)}; };
+    for (const Point &p : at) {
+        if (dir == 0) {
+            seg.insert(seg.end(), {pt(p.x - ARROW, p.y - ARROW), pt(p.x + ARROW, p.y + ARROW),
+                                   pt(p.x - ARROW, p.y + ARROW), pt(p.x + ARROW, p.y - ARROW)});
+        } else {
+            const int back = p.y - dir * ARROW;
+            seg.insert(seg.end(), {pt(p.x - ARROW, back), pt(p.x, p.y),
+                                   pt(p.x + ARROW, back), pt(p.x, p.y)});
+        }
+    }
+    cv.draw_segments(seg.data(), static_cast<int>(seg.size() / 2));
+}
+
+/* Curve i as thin_curve gives it: its data, its marks beyond the band,
+ * and on request its samples that are no data. */
+void paint_curve(Scene &s, int i)
+{
+    const BC &bc = s.bc;
+    Marks m;
+    thin_curve(s, i, m);
+    if (bc.show_bad && !m.bad.empty()) {
+        s.cv.change_color(ink(bc, DIM_COLOR));
+        draw_marks(s.cv, m.bad, 0);
+    }
+    s.cv.change_color(ink(bc, bc.color[i]));
+    s.cv.draw_run(m.pts.data(), static_cast<int>(m.pts.size()), painted_style(bc));
+    draw_marks(s.cv, m.above, -1);
+    draw_marks(s.cv, m.below, 1);
 }
 
 void draw_help(Scene &s)
@@ -123,7 +163,7 @@ void frame_and_axes(Scene &s, int mxl)
 {
     const BC &bc = s.bc;
     Canvas &cv = s.cv;
-    cv.change_color(FRAME_COLOR);
+    cv.change_color(ink(bc, FRAME_COLOR));
     int x1 = bc.px + static_cast<int>(bc.ww), y1 = bc.py + static_cast<int>(bc.wh);
     cv.draw_line(bc.px - 1, bc.py - 1, x1, bc.py - 1);
     cv.draw_line(bc.px - 1, y1, x1, y1);
@@ -141,24 +181,26 @@ void Paint(Scene &s)
 {
     const BC &bc = s.bc;
     s.cv.clear_main();
+    if (bc.light) {
+        s.cv.change_color(LIGHT_BG);
+        s.cv.fill_rect(0, 0, static_cast<int>(bc.winw), static_cast<int>(bc.winh));
+    }
     if (bc.fold_f > 0.0) {
         paint_fold(s);
         if (bc.help)
             draw_help(s);
         return;
     }
-    int mxl = bc.a > 0 ? s.pl.nm / bc.a : 0;
+    if (bc.bands && bc.kindofdisplay == TRANSFORMED)
+        fit_fine_bands(s);
     if (bc.axes && bc.py > 0)
-        frame_and_axes(s, mxl);
-    int sh = 0;
-    for (int i = 0; i < curves(bc, s.d); i++) {
-        if (bc.act[i] != SHOWN)
-            continue;
-        s.cv.change_color(bc.color[i]);
-        s.cv.draw_run(s.pl.n.data() + static_cast<std::size_t>(sh) * mxl, mxl,
-                      painted_style(bc));
-        sh++;
-    }
+        frame_and_axes(s, s.pl.mxl);
+    if (bc.py > 0)
+        band_units(s);
+    /* the curves last: the strips take the colour drawn last */
+    for (int i = 0; i < curves(bc, s.d); i++)
+        if (bc.act[i] == SHOWN)
+            paint_curve(s, i);
     if (bc.select >= 0)
         draw_cursor(s);
     if (bc.help)

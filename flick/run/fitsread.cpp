@@ -11,8 +11,9 @@
  *             with a TIME column or cannot be read; else true, with the
  *             rows from first_row on added to tab:
  *     tab.t       TIME + BJDREFI + BJDREFF (days; the keywords count as 0
- *                 when absent), so a TESS or Kepler time becomes the full
- *                 barycentric Julian Date
+ *                 when absent, and refuse the file when they are not
+ *                 finite numbers), so a TESS or Kepler time becomes the
+ *                 full barycentric Julian Date
  *     tab.v       the curves: SAP_FLUX and PDCSAP_FLUX when the table has
  *                 either, else every numeric scalar column but TIME and
  *                 QUALITY; the background column (SAP_BKG or another whose
@@ -22,23 +23,39 @@
  *                 a NaN time, or a row with a non-zero QUALITY
  *     tab.names   the column names of the curves
  *     tab.fields  curves + 1, as for a text line of time and counts
- *     tab.consumed  the number of rows of the table
+ *     tab.consumed  the number of rows of the table: NAXIS2, or the
+ *                 complete rows the file holds when it holds fewer (a
+ *                 header is never trusted for more than the file has)
+ *     tab.bytes_read  the bytes of the rows read
  *     tab.prev_time the time of row first_row - 1 (when first_row > 0), so
  *                 that a re-read can tell a grown table from another one
- *   The first binary table with a TIME column is used.
+ *   The first binary table with a TIME column is used.  CFITSIO reads the
+ *   headers; the rows are read as raw bytes in blocks of rows, on every
+ *   core, and each value taken from its big-endian bytes with the
+ *   column's TSCALn, TZEROn and TNULLn.
  */
 #include "reader.h"
 
+#include <fcntl.h>
 #include <fitsio.h>
 #include <unistd.h>
 
+#include <endian.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <thread>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr std::size_t BLOCK_BYTES = 1 << 20;    /* bytes of rows a block reads */
 
 struct FitsCloser {
     fitsfile *f = nullptr;
@@ -84,15 +101,18 @@ bool is_background(const std::string &name)
     return n.find("BKG") != std::string::npos || n.find("BACKGROUND") != std::string::npos;
 }
 
-double key_or_zero(fitsfile *f, const char *key)
+/* The value of a reference keyword, 0 when absent; false when it is
+ * there but no finite number. */
+bool reference_key(fitsfile *f, const char *key, double &v)
 {
     int status = 0;
-    double v = 0.0;
+    v = 0.0;
     if (fits_read_key(f, TDOUBLE, key, &v, nullptr, &status) != 0) {
         fits_clear_errmsg();
-        return 0.0;
+        v = 0.0;
+        return status == KEY_NO_EXIST;
     }
-    return v;
+    return std::isfinite(v);
 }
 
 /* Moves f to the first binary table with a TIME column; its column
@@ -162,64 +182,223 @@ std::vector<int> choose_curves(fitsfile *f, const std::vector<std::string> &name
     return curves;
 }
 
+/* Where a column's values stand in a row and how they read. */
+struct Column {
+    long offset = 0;                /* byte of the row where it starts */
+    int type = 0;                   /* CFITSIO type code of the raw values */
+    double scale = 1.0, zero = 0.0; /* TSCALn, TZEROn */
+    bool has_null = false;          /* TNULLn given (integer columns) */
+    long long null = 0;
+};
+
 /* What is known of the table before its rows are read. */
 struct Table {
     fitsfile *f;
     int time_col, quality;
     std::vector<int> curves;
     double ref;                     /* BJDREFI + BJDREFF */
-    LONGLONG nrows;
+    LONGLONG nrows;                 /* rows the file holds */
+    LONGLONG datastart, rowlength;  /* bytes */
+    Column time, flags;
+    std::vector<Column> values;     /* of the curves, in order */
 };
 
-/* Rows first_row.. of the table added to tab; false with the reason. */
-bool read_rows(const Table &tb, long first_row, TextTable &tab, std::string &why)
+Column column_of(fitsfile *f, int col)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const long n = static_cast<long>(tb.nrows - first_row);
-    const LONGLONG row1 = first_row + 1;        /* FITS rows count from 1 */
-    std::vector<double> time(n), values(n);
-    std::vector<long> flags(n, 0);
-    int anynul = 0, status = 0;
-    double null_value = nan;
-    fits_read_col(tb.f, TDOUBLE, tb.time_col, row1, 1, n, &null_value, time.data(), &anynul,
-                  &status);
-    if (tb.quality) {
-        long zero = 0;
-        fits_read_col(tb.f, TLONG, tb.quality, row1, 1, n, &zero, flags.data(), &anynul,
-                      &status);
+    const tcolumn &tc = f->Fptr->tableptr[col - 1];
+    Column c;
+    c.offset = static_cast<long>(tc.tbcol);
+    c.type = tc.tdatatype;
+    c.scale = tc.tscale;
+    c.zero = tc.tzero;
+    char key[FLEN_KEYWORD];
+    int status = 0;
+    fits_make_keyn("TNULL", col, key, &status);
+    LONGLONG null = 0;
+    c.has_null = fits_read_key(f, TLONGLONG, key, &null, nullptr, &status) == 0;
+    c.null = null;
+    fits_clear_errmsg();
+    return c;
+}
+
+/* x with the column's TSCALn and TZEROn; left as it is (a -0 too) when
+ * they change nothing. */
+double scaled(double x, const Column &c)
+{
+    return c.scale == 1.0 && c.zero == 0.0 ? x : x * c.scale + c.zero;
+}
+
+/* The value of column c in the row at `row`: NaN for a null. */
+double value_at(const unsigned char *row, const Column &c)
+{
+    const unsigned char *p = row + c.offset;
+    std::uint64_t u8;
+    std::uint32_t u4;
+    std::uint16_t u2;
+    long long i;
+    switch (c.type) {
+    case TDOUBLE: {
+        double x;
+        std::memcpy(&u8, p, 8);
+        u8 = be64toh(u8);
+        std::memcpy(&x, &u8, 8);
+        return scaled(x, c);
     }
-    if (status != 0) {
-        why = fits_error(status);
-        return false;
+    case TFLOAT: {
+        float x;
+        std::memcpy(&u4, p, 4);
+        u4 = be32toh(u4);
+        std::memcpy(&x, &u4, 4);
+        return scaled(x, c);
+    }
+    case TLONGLONG:
+        std::memcpy(&u8, p, 8);
+        i = static_cast<std::int64_t>(be64toh(u8));
+        break;
+    case TLONG:
+        std::memcpy(&u4, p, 4);
+        i = static_cast<std::int32_t>(be32toh(u4));
+        break;
+    case TSHORT:
+        std::memcpy(&u2, p, 2);
+        i = static_cast<std::int16_t>(be16toh(u2));
+        break;
+    default:                        /* TBYTE, unsigned */
+        i = p[0];
+        break;
+    }
+    if (c.has_null && i == c.null)
+        return std::numeric_limits<double>::quiet_NaN();
+    return scaled(static_cast<double>(i), c);
+}
+
+/* Column c of the n rows of `rows` (len bytes each) into out; the common
+ * unscaled 4-byte floats in a loop of their own. */
+void convert(const unsigned char *rows, long n, long len, const Column &c, double *out)
+{
+    if (c.type == TFLOAT && c.scale == 1.0 && c.zero == 0.0) {
+        const unsigned char *p = rows + c.offset;
+        for (long j = 0; j < n; j++, p += len) {
+            std::uint32_t u4;
+            float x;
+            std::memcpy(&u4, p, 4);
+            u4 = be32toh(u4);
+            std::memcpy(&x, &u4, 4);
+            out[j] = x;
+        }
+        return;
     }
     for (long j = 0; j < n; j++)
-        tab.t.push_back(time[j] + tb.ref);
-    for (std::size_t k = 0; k < tb.curves.size(); k++) {
-        fits_read_col(tb.f, TDOUBLE, tb.curves[k], row1, 1, n, &null_value, values.data(),
-                      &anynul, &status);
-        if (status != 0) {
-            why = fits_error(status);
+        out[j] = value_at(rows + j * len, c);
+}
+
+/* Rows [first, first + n) of the table read from fd into the arrays of
+ * tab from index `at` on, column by column; false on a read error. */
+bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at, TextTable &tab,
+                std::size_t &bytes)
+{
+    const std::size_t len = static_cast<std::size_t>(n * tb.rowlength);
+    std::vector<unsigned char> buf(len);
+    const off_t off = static_cast<off_t>(tb.datastart + first * tb.rowlength);
+    std::size_t got = 0;
+    while (got < len) {
+        const ssize_t r = pread(fd, buf.data() + got, len - got, off + static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
             return false;
-        }
-        for (long j = 0; j < n; j++) {
-            tab.v[k].push_back(values[j]);
-            tab.bad[k].push_back(!std::isfinite(values[j]) || !std::isfinite(time[j])
-                                 || flags[j] != 0);
-        }
+        got += static_cast<std::size_t>(r);
+    }
+    bytes = got;
+    const long rl = static_cast<long>(tb.rowlength);
+    double *t = tab.t.data() + at;
+    convert(buf.data(), n, rl, tb.time, t);
+    std::vector<double> q(static_cast<std::size_t>(n), 0.0);
+    if (tb.quality)
+        convert(buf.data(), n, rl, tb.flags, q.data());
+    std::vector<char> flagged(static_cast<std::size_t>(n));
+    for (long j = 0; j < n; j++) {
+        flagged[j] = !std::isfinite(t[j]) || (q[j] != 0.0 && !std::isnan(q[j]));
+        t[j] += tb.ref;
+    }
+    for (std::size_t k = 0; k < tb.values.size(); k++) {
+        double *v = tab.v[k].data() + at;
+        Mark *mark = tab.bad[k].data() + at;
+        convert(buf.data(), n, rl, tb.values[k], v);
+        for (long j = 0; j < n; j++)
+            mark[j] = flagged[j] || !std::isfinite(v[j]) ? DELETED : PRESENT;
+    }
+    return true;
+}
+
+/* Rows first_row.. of the table added to tab, in blocks on every core;
+ * false with the reason. */
+bool read_rows(const char *path, const Table &tb, long first_row, TextTable &tab,
+               std::string &why)
+{
+    FdCloser file{open(path, O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    const long n = static_cast<long>(tb.nrows - first_row);
+    const std::size_t at = tab.t.size();
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    resize_table(tab, at + n, threads);
+    /* blocks of at most BLOCK_BYTES, and at least two a thread */
+    const long most = std::max<long>(1, static_cast<long>(BLOCK_BYTES / tb.rowlength));
+    const long block = std::clamp<long>(n / (2 * static_cast<long>(threads)) + 1, 1, most);
+    const std::size_t blocks = static_cast<std::size_t>((n + block - 1) / block);
+    std::vector<std::size_t> bytes(blocks, 0);
+    std::vector<char> ok(blocks, 0);
+    run_tasks(blocks, threads, [&](std::size_t b) {
+        const long j0 = static_cast<long>(b) * block, m = std::min(block, n - j0);
+        ok[b] = read_block(file.fd, tb, first_row + j0, m, at + j0, tab, bytes[b]);
+    });
+    for (std::size_t b = 0; b < blocks; b++)
+        tab.bytes_read += bytes[b];
+    if (std::find(ok.begin(), ok.end(), 0) != ok.end()) {
+        why = "the table's rows cannot be read";
+        return false;
     }
     return true;
 }
 
 /* The time of the row before first_row, so that a re-read can tell a
  * grown table from another one. */
-double time_before(const Table &tb, long first_row, int &status)
+double time_before(const char *path, const Table &tb, long first_row, TextTable &tab)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    double prev = nan, null_time = nan;
-    int anynul = 0;
-    fits_read_col(tb.f, TDOUBLE, tb.time_col, first_row, 1, 1, &null_time, &prev, &anynul,
-                  &status);
-    return prev + tb.ref;
+    FdCloser file{open(path, O_RDONLY | O_CLOEXEC)};
+    std::vector<unsigned char> row(static_cast<std::size_t>(tb.rowlength));
+    const off_t off = static_cast<off_t>(tb.datastart + (first_row - 1) * tb.rowlength);
+    if (file.fd < 0 || pread(file.fd, row.data(), row.size(), off) != static_cast<ssize_t>(row.size()))
+        return std::numeric_limits<double>::quiet_NaN();
+    tab.bytes_read += row.size();
+    return value_at(row.data(), tb.time) + tb.ref;
+}
+
+/* The rows the table claims, bounded by the complete rows the file
+ * holds; false (why) when its layout cannot be read. */
+bool table_rows(fitsfile *f, const char *path, Table &tb, std::string &why)
+{
+    int status = 0;
+    LONGLONG head = 0, end = 0;
+    fits_get_num_rowsll(f, &tb.nrows, &status);
+    fits_read_key(f, TLONGLONG, "NAXIS1", &tb.rowlength, nullptr, &status);
+    fits_get_hduaddrll(f, &head, &tb.datastart, &end, &status);
+    struct stat st;
+    if (status != 0 || stat(path, &st) != 0) {
+        why = status != 0 ? fits_error(status) : std::strerror(errno);
+        return false;
+    }
+    if (tb.rowlength <= 0) {
+        why = "the table's rows have no bytes";
+        return false;
+    }
+    const LONGLONG held = st.st_size > tb.datastart
+        ? (st.st_size - tb.datastart) / tb.rowlength : 0;
+    tb.nrows = std::max<LONGLONG>(0, std::min(tb.nrows, held));
+    return true;
 }
 
 /* The table's layout into tb and tab (curves, names, fields, rows);
@@ -238,20 +417,35 @@ bool open_table(FitsCloser &file, const char *path, long first_row, Table &tb,
         why = "no binary table with a TIME column";
         return false;
     }
+    if (!numeric_scalar(file.f, tb.time_col)) {
+        why = "the TIME column holds no single number a row";
+        return false;
+    }
     int ncols = 0;
     fits_get_num_cols(file.f, &ncols, &status);
-    fits_get_num_rowsll(file.f, &tb.nrows, &status);
     if (status != 0) {
         why = fits_error(status);
         return false;
     }
+    if (!table_rows(file.f, path, tb, why))
+        return false;
     const std::vector<std::string> names = column_names(file.f, ncols);
     tb.curves = choose_curves(file.f, names, tb.time_col, &tb.quality);
     if (tb.curves.empty()) {
         why = "no numeric column beside TIME";
         return false;
     }
-    tb.ref = key_or_zero(file.f, "BJDREFI") + key_or_zero(file.f, "BJDREFF");
+    double refi = 0.0, reff = 0.0;
+    if (!reference_key(file.f, "BJDREFI", refi) || !reference_key(file.f, "BJDREFF", reff)) {
+        why = "BJDREFI or BJDREFF is not a finite number";
+        return false;
+    }
+    tb.ref = refi + reff;
+    tb.time = column_of(file.f, tb.time_col);
+    if (tb.quality)
+        tb.flags = column_of(file.f, tb.quality);
+    for (int c : tb.curves)
+        tb.values.push_back(column_of(file.f, c));
     const int nc = static_cast<int>(tb.curves.size());
     tab.fields = nc + 1;
     tab.consumed = static_cast<std::size_t>(tb.nrows);
@@ -282,13 +476,9 @@ bool read_fits(const char *path, long first_row, TextTable &tab, std::string &wh
     Table tb{};
     if (!open_table(file, path, first_row, tb, tab, why))
         return false;
-    int status = 0;
     if (first_row > 0 && first_row <= tb.nrows)
-        tab.prev_time = time_before(tb, first_row, status);
-    if (first_row >= tb.nrows || status != 0) {
-        if (status != 0)
-            why = fits_error(status);
-        return status == 0;
-    }
-    return read_rows(tb, first_row, tab, why);
+        tab.prev_time = time_before(path, tb, first_row, tab);
+    if (first_row >= tb.nrows)
+        return true;
+    return read_rows(path, tb, first_row, tab, why);
 }

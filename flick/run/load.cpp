@@ -5,12 +5,16 @@
  * that it can be shown, says its first sample line or the FITS table's
  * columns and the lines it skipped, and fills the run: every version of
  * the curves starts as the counts, each sample present but the values a
- * FITS table flags.  How the curves are first looked at (their scales,
- * the zoom) is the view's business, not the reader's.
+ * FITS table flags.  The curves are the arrays the reader filled, moved,
+ * not copied; the reduced values view the counts and no spectrum exists
+ * yet.  How the curves are first looked at (their scales, the zoom) is the
+ * view's business, not the reader's.
  */
 #include "reader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -40,7 +44,7 @@ bool read_file(int fd, const char *ile, bool fits, TextTable &tab, std::string &
  * shown. */
 int usable_curves(const TextTable &tab, bool fits, std::string &fatal)
 {
-    if (!fits && tab.consumed == 0 && tab.tail_fields == 0 && tab.expect_bytes == 0) {
+    if (!fits && tab.consumed == 0 && tab.tail_fields == 0 && tab.bytes_read == 0) {
         fatal = "The data file is empty";
         return -1;
     }
@@ -51,7 +55,8 @@ int usable_curves(const TextTable &tab, bool fits, std::string &fatal)
         return -1;
     }
     if (nc > MAXCRV) {
-        fatal = strf("The data file has %d curves; at most %d can be shown", nc, MAXCRV);
+        fatal = strf("The data file has %d curves; at most %d can be shown (line %ld)", nc,
+                     MAXCRV, tab.first_line_no);
         return -1;
     }
     if (tab.t.size() > 2147483646u) {
@@ -68,8 +73,7 @@ void describe(const TextTable &tab, bool fits, int nr, Log &log)
     if (fits) {
         long bad = 0;
         for (const auto &b : tab.bad)
-            for (unsigned char x : b)
-                bad += x;
+            bad += std::count(b.begin(), b.end(), DELETED);
         std::string s = strf("FITS table of %d rows; curves:", nr);
         for (const auto &name : tab.names)
             s += " " + name;
@@ -80,39 +84,37 @@ void describe(const TextTable &tab, bool fits, int nr, Log &log)
     if (tab.skipped > 0)
         log.say(strf("Skipped %ld line%s without a sample (headers, comments, blank lines)\n",
                      tab.skipped, tab.skipped == 1 ? "" : "s"));
+    say_range(tab, log);
 }
 
 /* The parsed columns become the counts; every other version of the
  * curves starts as a copy of them. */
 void fill(DATA &d, TextTable &tab, int nc, int nr)
 {
-    const std::size_t cap = static_cast<std::size_t>(nr > MAXPTS ? nr : MAXPTS);
     d.t = std::move(tab.t);
-    d.t.resize(cap, 0.0);
-    d.freq.assign(cap, 0.0);
+    d.freq.clear();
     d.r_raw.assign(nc, {});
-    d.r.assign(nc, {});
-    d.r_red.assign(nc, {});
+    d.red.assign(nc, {});
     d.r_ft.assign(nc, {});
     d.del.assign(nc, {});
     d.name.assign(nc, std::string());
     for (int k = 0; k < nc; k++) {
         if (k < static_cast<int>(tab.v.size()))
             d.r_raw[k] = std::move(tab.v[k]);
-        d.r_raw[k].resize(cap, 0.0);
-        d.r[k] = d.r_raw[k];
-        d.r_red[k] = d.r_raw[k];
-        d.r_ft[k] = d.r_raw[k];
-        d.del[k].assign(cap, PRESENT);
+        d.r_raw[k].resize(nr, 0.0);
         if (k < static_cast<int>(tab.bad.size()))
-            for (int j = 0; j < nr; j++)
-                if (tab.bad[k][j])
-                    d.del[k][j] = DELETED;
+            d.del[k] = std::move(tab.bad[k]);
+        else
+            d.del[k].reserve(static_cast<std::size_t>(nr) + nr / 4);  /* room to grow */
+        d.del[k].resize(nr, PRESENT);
         if (k < static_cast<int>(tab.names.size()))
             d.name[k] = tab.names[k];
     }
     d.divide.assign(nc, std::vector<int>(nc, EXCLUDED));
     d.transform.assign(nc, NO_SPECTRUM);
+    d.ft_shown.assign(nc, 0);
+    d.level.assign(nc, std::numeric_limits<double>::quiet_NaN());
+    show_version(d, RAW);
 }
 
 } // namespace
@@ -128,7 +130,6 @@ bool Loaddata(DATA &d, ReadState &rs, const char *ile, Log &log, std::string &fa
         return false;
     }
     TextTable tab;
-    tab.reserve = MAXPTS;       /* at least; more when the lines say so */
     const bool fits = is_fits(file.fd);
     if (!read_file(file.fd, ile, fits, tab, fatal))
         return false;
@@ -147,7 +148,8 @@ bool Loaddata(DATA &d, ReadState &rs, const char *ile, Log &log, std::string &fa
         fatal = "Cannot allocate memory for the curves";
         return false;
     }
-    remember_read(rs, file.fd, static_cast<off_t>(tab.consumed), tab.fields);
+    rs.bytes_read = tab.bytes_read;
+    remember_read(rs, file.fd, static_cast<off_t>(tab.consumed), tab.lines, tab.fields);
     rs.fits = fits;
     rs.failing_since = 0;
     return true;

@@ -22,22 +22,18 @@ freq::Series series_of(const DATA &d, int curve, std::vector<unsigned char> &del
 }
 
 /* Puts amp (ppm of the curve's mean) on the display grid into the
- * curve's spectrum and, in TRANSFORMED mode, into d.r. */
+ * curve's spectrum, which TRANSFORMED mode then shows. */
 void show(DATA &d, int curve, int mode, const std::vector<double> &freqs,
           const std::vector<double> &amp)
 {
-    if ((int)d.freq.size() < d.nr)
-        d.freq.resize(d.nr);
-    for (int k = 0; k < d.nr; k++) {
-        d.freq[k] = freqs[k];
-        d.r_ft[curve][k] = amp[k];
-    }
+    d.freq.assign(freqs.begin(), freqs.begin() + d.nr);
+    d.r_ft.resize(d.r_raw.size());
+    d.r_ft[curve].assign(amp.begin(), amp.begin() + d.nr);
     d.transform[curve] = HAS_SPECTRUM;
     if ((int)d.ft_shown.size() < d.nc)
         d.ft_shown.resize(d.nc, 0);
     d.ft_shown[curve] = 1;
-    if (mode == TRANSFORMED)
-        copy_array(d, d.r[curve].data(), d.r_ft[curve].data());
+    show_version(d, mode);
 }
 
 /* The grid the viewer shows: the chosen grid when it has one point per
@@ -159,6 +155,7 @@ void show_residual_spectrum(const Prewhitening &pw, DATA &d, int mode)
     for (double &a : amp)
         a = mean != 0.0 ? a / mean * PPM : a;
     show(d, pw.curve, mode, spectrum::frequencies(g), amp);
+    note_spectrum_source(d, pw.curve, FT_OF_RESIDUALS, &pw.current.fit.residuals, mean);
 }
 
 bool show_window(const Prewhitening &pw, DATA &d, int c, int mode, Log &log)
@@ -172,6 +169,7 @@ bool show_window(const Prewhitening &pw, DATA &d, int c, int mode, Log &log)
         for (double &v : w)
             v *= PPM;       /* 1 at zero frequency: a million */
         show(d, c, mode, spectrum::frequencies(g), w);
+        note_spectrum_source(d, c, FT_OF_WINDOW, nullptr, 0.0);
     } catch (const freq::Error &e) {
         log.say(strf("Spectral window of curve %d refused: %s\n", c, e.what()));
         return false;

@@ -18,12 +18,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct Prewhitening;
+
+/* The first number out of range of a double that a text held. */
+struct RangeNote {
+    long line = 0;                  /* its line, from 1; 0: none */
+    std::string field;              /* the field as written */
+    long count = 0;                 /* such numbers in all */
+};
 
 /* What the complete lines of a text image hold. */
 struct TextTable {
@@ -32,22 +40,26 @@ struct TextTable {
                                        lines that follow one already read */
     int tail_fields = 0;            /* fields of an incomplete last line that
                                        is a sample, when no complete one is */
+    long lines = 0;                 /* complete lines before the text parsed
+                                       (set by the caller), then after it */
+    long first_line_no = 0;         /* line of the first sample line, from 1 */
     long skipped = 0;               /* lines without a sample: headers,
                                        comments, blank lines */
+    RangeNote range;                /* numbers too large for a double: each
+                                       reads as an infinity, as strtod does */
     std::vector<std::string> names; /* header row before the first sample:
                                        names[k] names curve k (while no
                                        sample is read: the last header row) */
     std::string first_line;         /* the first sample line, for the echo */
     std::vector<double> t;          /* time of each sample */
     std::vector<std::vector<double>> v;  /* v[k][j]: curve k, sample j */
-    std::vector<std::vector<unsigned char>> bad;  /* bad[k][j] 1: the value
-                                       starts deleted (FITS only) */
+    std::vector<std::vector<Mark>> bad;  /* FITS only: bad[k][j], the mark
+                                       a value starts with (DELETED: NaN,
+                                       null or flagged) */
     double prev_time = 0.0;         /* FITS: time of the row before */
     std::size_t consumed = 0;       /* bytes of the complete lines (each call
                                        adds those of its image) */
-    std::size_t reserve = 0;        /* samples to make room for at once */
-    std::size_t expect_bytes = 0;   /* size of the whole text, when parsed
-                                       in pieces */
+    std::size_t bytes_read = 0;     /* bytes read from the file */
 };
 
 /*
@@ -63,6 +75,7 @@ struct TextTable {
  *   first sample line when it has more than MAXCRV curves and more than
  *   max_curves is allowed: the caller refuses such a file.  Called again
  *   with the text that follows tab.consumed, it goes on where it stopped.
+ *   One thread; read_text parses the same way in pieces on every core.
  */
 void parse_text(std::string_view image, TextTable &tab, int max_curves);
 
@@ -72,9 +85,59 @@ void parse_text(std::string_view image, TextTable &tab, int max_curves);
 char *tok(char *p, int n);
 int ntok(char *p);
 
-/* The text of fd from offset `from` to its end parsed into tab, in pieces
- * of a fixed size; false (errno text in why) on a read error. */
-bool read_text(int fd, off_t from, TextTable &tab, int max_curves, std::string &why);
+/* How read_text cuts a file: into pieces of about `piece` bytes (0: by
+ * the file's size), parsed on `threads` threads (0: every core). */
+struct Split {
+    unsigned threads = 0;
+    std::size_t piece = 0;
+};
+
+/*
+ * read_text(fd, from, tab, max_curves, why, split)
+ *   The text of fd from offset `from` to its end (as long as it was when
+ *   the read began) parsed into tab as parse_text does, the lines up to the
+ *   first sample on one thread, the rest cut at line ends into pieces read
+ *   and parsed side by side and joined in file order: the same samples,
+ *   counts and line numbers as one pass.  False (errno text in why) on a
+ *   read error.
+ */
+bool read_text(int fd, off_t from, TextTable &tab, int max_curves, std::string &why,
+               const Split &split = {});
+
+/* One stretch of complete lines that follows the first sample line
+ * (textparse.cpp): where its samples go -- t[i] and v[k][i], room for one
+ * a line -- and what it held.  Line numbers of `range` count from its
+ * first line. */
+struct Piece {
+    double *t = nullptr;
+    std::vector<double *> v;
+    long samples = 0, lines = 0, skipped = 0;
+    RangeNote range;
+};
+/* A piece that writes into tab's arrays from sample `at` on. */
+Piece piece_at(TextTable &tab, std::size_t at);
+/* The number of complete lines of text (line feeds). */
+std::size_t count_lines(std::string_view text);
+/* The complete lines of `text` (it ends at a line end) parsed into p, the
+ * first p.v.size() values of each sample line kept. */
+void parse_piece(std::string_view text, Piece &p);
+/* The counts and notes of p added to tab; p's line numbers become the
+ * file's. */
+void join_counts(TextTable &tab, const Piece &p);
+
+/* Every array of tab (times, values, marks) made n long, the arrays side
+ * by side on up to `threads` threads, so that their new pages are first
+ * touched on all of them; one that grows gets room for a quarter more
+ * (textparse.cpp). */
+void resize_table(TextTable &tab, std::size_t n, unsigned threads = 1);
+
+/* task(i) for i = 0..count-1 on up to `threads` threads (the caller's
+ * among them), each task once (tasks.cpp). */
+void run_tasks(std::size_t count, unsigned threads, const std::function<void(std::size_t)> &task);
+
+/* The first number of tab too large for a double, with its line and the
+ * count of such numbers, on log.warn; nothing when there is none. */
+void say_range(const TextTable &tab, Log &log);
 
 /* FITS binary-table light curves (fitsread.cpp). */
 bool is_fits(int fd);
@@ -90,12 +153,15 @@ struct ReadState {
     dev_t dev = 0;
     ino_t ino = 0;
     off_t consumed = 0;             /* bytes of complete lines read */
+    long lines = 0;                 /* complete lines read */
     std::uint64_t head_hash = 0;    /* of the first HASH_SPAN bytes of them */
     std::uint64_t tail_hash = 0;    /* of the last HASH_SPAN bytes of them */
     int fields = 0;                 /* fields of the first sample line */
     bool fits = false;              /* a FITS table: consumed counts rows */
     std::time_t failing_since = 0;  /* first failed re-read, 0 when none */
     int cnttimes = 0;               /* re-reads so far, for the progress line */
+    std::size_t bytes_read = 0;     /* bytes the last load or re-read read
+                                       from the file (FITS: of its rows) */
 };
 
 /* Closes a file descriptor at the end of its scope. */
@@ -109,17 +175,20 @@ struct FdCloser {
  * the errno of a failed open in *err when err is given. */
 int open_data(const char *path, std::string &why, int *err = nullptr);
 
-/* Notes in rs what was read of fd: its first `consumed` bytes, complete
- * lines whose first sample line has `fields` fields. */
-void remember_read(ReadState &rs, int fd, off_t consumed, int fields);
+/* Notes in rs what was read of fd: its first `consumed` bytes, `lines`
+ * complete lines whose first sample line has `fields` fields. */
+void remember_read(ReadState &rs, int fd, off_t consumed, long lines, int fields);
 
 /* true when fd still begins with what rs remembers: same file, not
  * shorter, and the same first and last bytes of what was read. */
-bool unchanged_before(const ReadState &rs, int fd);
+bool unchanged_before(ReadState &rs, int fd);
 
-/* Room for nr samples in every curve array of d (nc curves at the first
- * load, the curves of the first load afterwards); new samples present. */
-void make_room(DATA &d, int nr);
+/* The samples of tab put after the first `from` samples of d (the curves
+ * d has; missing ones read as 0): d.nr becomes from + tab's samples.  The
+ * arrays grow geometrically and what stays is not copied.  New samples
+ * start present, or deleted where tab marks them bad; the marks of the
+ * samples before `from` stay. */
+void append_samples(DATA &d, const TextTable &tab, int from);
 
 /*
  * Loaddata(d, rs, ile, log, fatal)

@@ -1,15 +1,20 @@
 /*
  * reduce.cpp - sky and comparison-star reduction of the light curves.
  *
- * The curves are the photometer channels in file order; the last one,
- * d.nc - 1, is the sky, the others are stars.  All reduction works on the
- * reduced copy d.r_red, which starts as the counts d.r_raw.  The counts in
- * the file are taken to be sky-subtracted already.
+ * The curves are the photometer channels in file order; the sky is the
+ * channel sky_of(d) says (the last one when the file names no curve), the
+ * others are stars; a run may have no sky channel, and the sky keys then
+ * refuse.  All reduction works on the reduced values, which a curve gets
+ * of its own (a copy of its counts, own_reduced) the first time it is
+ * reduced; until then d.r_red views its counts.  The counts in the file
+ * are taken to be sky-subtracted already, unless d.sky_in_counts says they
+ * still hold the sky: d.sky_flag then starts at 1, `minus` takes the sky
+ * away, and the comparison sums of a division are taken sky-free.
  *
  * add_sky(d, refusal), subtract_sky(d, refusal)
  *   returns:  true when done, false (the reason in refusal) when refused
- *   Add the sky channel to every star curve of d.r_red, or take it away
- *   again.  d.r is not touched.
+ *   Add the sky channel to every star curve's reduced values, or take it
+ *   away again.  The views follow (refresh_views).
  *
  * division_refusal(d, c, row), divide_curve(d, c, row, log)
  *   The comparison sum of curve c chosen in row (a row of d.divide): why
@@ -19,42 +24,70 @@
  *
  * do_division(d, curve, log)
  *   given:    curve, a curve whose row of d.divide names its comparisons
- *   With S(i) the sum of the raw counts of the comparison curves in sample
- *   i, M the mean of S over all samples and n the number of comparison
+ *   With S(i) the sum of the counts of the comparison curves in sample
+ *   i (sky-free when the counts hold the sky), M the mean of S over all samples and n the number of comparison
  *   curves, each reduced value of the curve becomes value(i) * (M / n) /
  *   S(i): the target rescaled to the level of one average comparison star.
+ *   The level M / n is kept in d.level.
  *
  * redo_reduction(d, from, log)
  *   given:    from, the first sample whose counts are new after a re-read
  *   returns:  the first sample whose reduced value was made again
- *   Makes d.r_red again from the counts as the user left it: the reduced
- *   values of samples from..d.nr-1 start as the counts, every divided
- *   curve is divided again (over all samples, since its comparison mean
- *   takes in the new ones) while d.reducing is 1, and the sky, when added,
- *   is added again to the fresh values.  The sky state is left as it is.
+ *   Brings the reduced values up to date with the counts as the user left
+ *   them: samples from..d.nr-1 start as the counts (less the sky when the
+ *   counts hold it), every divided curve is
+ *   divided again while d.reducing is 1, and the sky, when added, is added
+ *   again to the fresh values.  A division is per sample: when samples
+ *   were only appended (from > 0) the new ones are divided with the level
+ *   kept from the division before and the others stay; a re-read of the
+ *   whole file (from 0) divides over all samples and takes a new level.
+ *   Curves no longer reduced go back to viewing their counts.  The sky
+ *   state is left as it is.  (With d.sky_in_counts and d.sky_flag 1 the
+ *   sky comes off and goes on again: the stars are the counts as read.)
  *
  * restore_curve(d, c)
- *   Puts the counts back into d.r_red of curve c, or of every curve when c
- *   is negative, and stops the re-read from dividing.
+ *   Puts the counts back into the reduced values of curve c, or of every
+ *   curve when c is negative (they view their counts again), and stops
+ *   the re-read from dividing.
  */
 #include "run.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
 
 /* The sky channel added to (sign 1) or taken from (sign -1) every star,
- * in samples from..d.nr-1. */
-void apply_sky(DATA &d, int sign, int from = 0)
+ * in samples from[j]..d.nr-1 of star j (from 0 when from is empty); with
+ * owned_only, only the stars that have reduced values of their own. */
+void apply_sky(DATA &d, int sign, const std::vector<int> &from = {}, bool owned_only = false)
 {
-    const int sky = d.nc - 1;
-    for (int i = from; i < d.nr; i++)
-        for (int j = 0; j < d.nc - 1; j++) {
+    const int sky = sky_of(d);
+    if (sky < 0)
+        return;
+    for (int j = 0; j < d.nc; j++) {
+        if (j == sky || (owned_only && (j >= (int)d.red.size() || d.red[j].empty())))
+            continue;
+        std::vector<double> &star = own_reduced(d, j);
+        const Values sky_values = d.r_red[sky];
+        for (int i = from.empty() ? 0 : from[j]; i < d.nr; i++) {
             if (sign > 0)
-                d.r_red[j][i] = d.r_red[j][i] + d.r_red[sky][i];
+                star[i] = star[i] + sky_values[i];
             else
-                d.r_red[j][i] = d.r_red[j][i] - d.r_red[sky][i];
+                star[i] = star[i] - sky_values[i];
         }
+    }
+}
+
+/* The counts of curve j in sample i without the sky (sky_in_counts). */
+double star_counts(const DATA &d, int j, int i)
+{
+    const int sky = sky_of(d);
+    if (!d.sky_in_counts || sky < 0 || j == sky)
+        return d.r_raw[j][i];
+    return d.r_raw[j][i] - d.r_raw[sky][i];
 }
 
 /* Number of comparison curves of curve c in `row`. */
@@ -67,25 +100,69 @@ int comparison_count(const DATA &d, int c, const std::vector<int> &row)
     return n;
 }
 
-/* First sample in which the comparison curves of `row` sum to 0, summed
- * in the order do_division uses; -1 when there is none. */
-int zero_sum_sample(const DATA &d, int c, const std::vector<int> &row)
+/* The sum of the comparison counts of `row` in sample i, summed in the
+ * order every division uses; each count is added to *total too, when
+ * given (the level's sum takes them one by one). */
+double comparison_sum(const DATA &d, int c, const std::vector<int> &row, int i,
+                      double *total = nullptr)
 {
-    for (int i = 0; i < d.nr; i++) {
-        double s = 0.0;
-        for (int j = 0; j < d.nc; j++)
-            if (j != c && row[j] == INCLUDED)
-                s += d.r_raw[j][i];
-        if (s == 0.0)
+    double s = 0.0;
+    for (int j = 0; j < d.nc; j++)
+        if (j != c && row[j] == INCLUDED) {
+            const double v = star_counts(d, j, i);
+            s += v;
+            if (total != nullptr)
+                *total += v;
+        }
+    return s;
+}
+
+/* First sample from `from` on in which the comparison curves of `row`
+ * sum to 0; -1 when there is none. */
+int zero_sum_sample(const DATA &d, int c, const std::vector<int> &row, int from = 0)
+{
+    for (int i = from; i < d.nr; i++)
+        if (comparison_sum(d, c, row, i) == 0.0)
             return i;
-    }
     return -1;
+}
+
+bool divided(const DATA &d, int k)
+{
+    return d.reducing == 1 && d.divide[k][k] == INCLUDED;
+}
+
+/* Samples from..d.nr-1 of divided curve k divided with the level kept
+ * from its last division; false when that cannot be (no level, or a
+ * comparison sum of 0 among them). */
+bool divide_appended(DATA &d, int k, int from)
+{
+    if (k >= static_cast<int>(d.level.size()) || !std::isfinite(d.level[k])
+        || zero_sum_sample(d, k, d.divide[k], from) >= 0)
+        return false;
+    std::vector<double> &v = own_reduced(d, k);
+    for (int i = from; i < d.nr; i++)
+        v[i] = v[i] / comparison_sum(d, k, d.divide[k], i) * d.level[k];
+    return true;
+}
+
+/* Whether curve k needs reduced values of its own after a re-read: a
+ * divided curve, or a star whose sky state differs from its counts'. */
+bool stays_reduced(const DATA &d, int k)
+{
+    const int sky = sky_of(d);
+    const bool star = sky >= 0 && k != sky;
+    return divided(d, k) || (star && (d.sky_flag == 1) != d.sky_in_counts);
 }
 
 } // namespace
 
 bool add_sky(DATA &d, std::string &refusal)
 {
+    if (sky_of(d) < 0) {
+        refusal = "No sky channel: no curve is named sky, bkg or background\n";
+        return false;
+    }
     if (d.sky_flag != 0) {
         refusal = "Sky is already included in the light curves\n";
         return false;
@@ -97,6 +174,10 @@ bool add_sky(DATA &d, std::string &refusal)
 
 bool subtract_sky(DATA &d, std::string &refusal)
 {
+    if (sky_of(d) < 0) {
+        refusal = "No sky channel: no curve is named sky, bkg or background\n";
+        return false;
+    }
     if (d.sky_flag != 1) {
         refusal = "Sky is already subtracted from the light curves\n";
         return false;
@@ -125,20 +206,18 @@ void do_division(DATA &d, int curve, Log &log)
         return;
     }
 
+    std::vector<double> &v = own_reduced(d, c);
     double total = 0.0;
     for (int i = 0; i < d.nr; i++) {
-        double s = 0.0;
-        for (int j = 0; j < d.nc; j++)
-            if (j != c && row[j] == INCLUDED) {
-                s += d.r_raw[j][i];
-                total += d.r_raw[j][i];
-            }
-        d.r_red[c][i] = d.r_red[c][i] / s;
+        v[i] = v[i] / comparison_sum(d, c, row, i, &total);
     }
     total /= d.nr;
     total /= n;
     for (int i = 0; i < d.nr; i++)
-        d.r_red[c][i] = d.r_red[c][i] * total;
+        v[i] = v[i] * total;
+    if (static_cast<int>(d.level.size()) < d.nc)
+        d.level.resize(d.nc, std::numeric_limits<double>::quiet_NaN());
+    d.level[c] = total;
 }
 
 std::string division_refusal(const DATA &d, int c, const std::vector<int> &row)
@@ -162,41 +241,50 @@ void divide_curve(DATA &d, int c, const std::vector<int> &row, Log &log)
     }
     d.reducing = 1;
     do_division(d, c, log);
-    for (int i = 0; i < d.nr; i++)
-        d.r[c][i] = d.r_red[c][i];
+    d.r[c] = d.r_red[c];        /* the divided curve is shown */
 }
 
 int redo_reduction(DATA &d, int from, Log &log)
 {
-    if (from < 0)
-        from = 0;
-    if (d.reducing == 1)
-        for (int k = 0; k < d.nc; k++)
-            if (d.divide[k][k] == INCLUDED)
-                from = 0;       /* a division changes every sample */
-    for (int k = 0; k < d.nc; k++)
-        for (int i = from; i < d.nr; i++)
-            d.r_red[k][i] = d.r_raw[k][i];
-    if (d.reducing == 1)
-        for (int k = 0; k < d.nc; k++)
-            if (d.divide[k][k] == INCLUDED)
-                do_division(d, k, log);
+    from = std::min(std::max(from, 0), d.nr);
+    std::vector<int> fresh(d.nc, from);     /* per curve: first value made again */
+    d.red.resize(d.r_raw.size());
+    for (std::size_t k = d.nc; k < d.red.size(); k++)
+        std::vector<double>().swap(d.red[k]);   /* out of sight: no copy */
+    for (int k = 0; k < d.nc; k++) {
+        std::vector<double> &v = d.red[k];
+        if (!stays_reduced(d, k)) {
+            std::vector<double>().swap(v);      /* views its counts again */
+            continue;
+        }
+        if (v.empty())
+            fresh[k] = 0;
+        v.resize(d.nr);
+        for (int i = fresh[k]; i < d.nr; i++)
+            v[i] = star_counts(d, k, i);        /* stars sky-free at first */
+        if (divided(d, k) && (fresh[k] == 0 || !divide_appended(d, k, fresh[k]))) {
+            fresh[k] = 0;                       /* divided again whole */
+            for (int i = 0; i < d.nr; i++)
+                v[i] = star_counts(d, k, i);
+            do_division(d, k, log);
+        }
+    }
+    refresh_views(d);
     if (d.sky_flag == 1)
-        apply_sky(d, 1, from);
-    return from;
+        apply_sky(d, 1, fresh, true);
+    return d.nc > 0 ? *std::min_element(fresh.begin(), fresh.end()) : from;
 }
 
 void restore_curve(DATA &d, int c)
 {
     if (c >= 0) {
-        if (c < static_cast<int>(d.r_red.size()))
-            for (int i = 0; i < d.nr; i++)
-                d.r_red[c][i] = d.r_raw[c][i];
+        if (c < static_cast<int>(d.red.size()))
+            std::vector<double>().swap(d.red[c]);
     } else {
-        for (int k = 0; k < d.nc; k++)
-            for (int i = 0; i < d.nr; i++)
-                d.r_red[k][i] = d.r_raw[k][i];
-        d.sky_flag = 0;         /* the stars are plain counts again */
+        for (auto &v : d.red)
+            std::vector<double>().swap(v);
+        d.sky_flag = d.sky_in_counts ? 1 : 0;   /* plain counts again */
     }
     d.reducing = 0;
+    refresh_views(d);
 }

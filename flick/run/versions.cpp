@@ -1,26 +1,80 @@
 /*
  * versions.cpp - which version of the curves is shown, and what its points
  * stand for: samples at their times, or the frequencies of a spectrum.
+ * The version shown and the reduced values of a curve not reduced are
+ * views of arrays held once; nothing here copies a curve.
  */
 #include "run.h"
 
 #include "freq/freq.h"
 
+#include <algorithm>
+
 namespace {
 
-const std::vector<std::vector<double>> &version(const DATA &d, int mode)
+Values view_of(std::vector<double> &v)
 {
-    return mode == RAW ? d.r_raw : mode == REDUCED ? d.r_red : d.r_ft;
+    return Values{v.data(), v.size()};
 }
 
 } // namespace
 
+bool operator==(const Values &a, const Values &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool operator==(const Values &a, const std::vector<double> &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+DATA::DATA(const DATA &o) : DataFields(o)
+{
+    refresh_views(*this);
+}
+
+DATA &DATA::operator=(const DATA &o)
+{
+    DataFields::operator=(o);
+    refresh_views(*this);
+    return *this;
+}
+
 void show_version(DATA &d, int mode)
 {
-    const std::vector<std::vector<double>> &from = version(d, mode);
-    for (int j = 0; j < d.nc; j++)
-        for (int i = 0; i < d.nr; i++)
-            d.r[j][i] = from[j][i];
+    const std::size_t nc = d.r_raw.size();
+    d.shown = mode;
+    d.red.resize(nc);
+    d.r_red.resize(nc);
+    d.r.resize(nc);
+    for (std::size_t k = 0; k < nc; k++)
+        d.r_red[k] = view_of(d.red[k].empty() ? d.r_raw[k] : d.red[k]);
+    for (std::size_t k = 0; k < nc; k++) {
+        if (mode == RAW)
+            d.r[k] = view_of(d.r_raw[k]);
+        else if (mode == TRANSFORMED && shows_spectrum(d, mode, static_cast<int>(k)))
+            d.r[k] = view_of(d.r_ft[k]);
+        else
+            d.r[k] = d.r_red[k];
+    }
+}
+
+void refresh_views(DATA &d)
+{
+    show_version(d, d.shown);
+}
+
+std::vector<double> &own_reduced(DATA &d, int c)
+{
+    if (d.red.size() < d.r_raw.size())
+        d.red.resize(d.r_raw.size());
+    std::vector<double> &own = d.red[c];
+    if (own.empty() && !d.r_raw[c].empty()) {
+        own = d.r_raw[c];
+        refresh_views(d);
+    }
+    return own;
 }
 
 void copy_array(const DATA &d, double *array1, const double *array2)
@@ -31,7 +85,8 @@ void copy_array(const DATA &d, double *array1, const double *array2)
 
 bool shows_spectrum(const DATA &d, int mode, int c)
 {
-    return mode == TRANSFORMED && c >= 0 && c < (int)d.ft_shown.size() && d.ft_shown[c] == 1;
+    return mode == TRANSFORMED && c >= 0 && c < (int)d.ft_shown.size() && d.ft_shown[c] == 1
+        && c < (int)d.r_ft.size() && !d.r_ft[c].empty();
 }
 
 /* The abscissae of what the curve (-1: all curves) shows: the frequencies

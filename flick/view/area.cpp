@@ -20,14 +20,21 @@
  *   given:    mxl samples in view from bc.xoff
  *   Fills bc.plot_bands: for each curve its band (top row and height,
  *   pixels) and the value range fitted into it: the 1st to 99th percentile
- *   of the points present (padded by a twentieth on each side), or in
- *   TRANSFORMED mode zero to the highest peak in view.
+ *   of the samples present with finite values (padded by a twentieth on
+ *   each side; of an evenly spread choice of SAMPLE_CAP of them in a longer
+ *   run), or in TRANSFORMED mode zero to the highest peak in view.  A curve
+ *   shown in magnitudes (bc.mags) is fitted in -mmag about its median.
  *
- * band_row(bc, i, v)
+ * band_row(bc, i, v), band_row_clip(bc, i, v, clip)
  *   returns:  the window row of value v of curve i in its band, the curve's
  *             vertical zoom (ymag, about the band's middle) and scroll
  *             (yroll, pixels up; beyond half the height it counts down)
- *             applied, clamped to the band
+ *             applied, clamped to the band; clip says whether v lay above
+ *             the band (1), below it (-1), within it (0) or is no finite
+ *             value on the band's scale (2)
+ *
+ * band_value(b, v)   value v on the band's scale: v, or -mmag
+ *             (2500 log10(v / median)) in magnitudes; -inf for v <= 0
  */
 #include "view.h"
 
@@ -40,6 +47,8 @@ constexpr int BAND_GAP = 6;             /* pixels between two bands */
 constexpr int TICK = 5;                 /* tick length, pixels */
 constexpr double LOW_PCT = 0.01, HIGH_PCT = 0.99;
 constexpr double PAD = 0.05;            /* share of the range added each side */
+constexpr std::size_t SAMPLE_CAP = 200000;  /* values a range is fitted on */
+constexpr double MMAG_PER_DEX = 2500.0; /* -mmag per decade of flux */
 
 /* The range of the values v of a band: robust for samples, zero to the
  * peak for a spectrum. */
@@ -122,6 +131,52 @@ void GetBC(BC &bc, const DATA &d, const Geometry &g)
     bc.dx = bc.xleng / 10;
     if (bc.xoff > 0 && bc.xoff >= d.nr)
         bc.xoff = std::max(0, d.nr - 1);
+    sync_time_view(bc, d);
+}
+
+namespace {
+
+/* The finite values of curve i that a band is fitted on: the samples
+ * present (every SAMPLE_CAP-th share of them in a long run), or the
+ * points of a spectrum in view. */
+void band_values(const BC &bc, const DATA &d, int i, int mxl, std::vector<double> &v)
+{
+    const bool spectrum = bc.kindofdisplay == TRANSFORMED;
+    v.clear();
+    int from = spectrum ? bc.xoff : 0;
+    int to = spectrum ? bc.xoff + mxl : d.nr;
+    to = std::min(to, static_cast<int>(d.r[i].size()));
+    from = std::max(from, 0);
+    const std::size_t n = to > from ? static_cast<std::size_t>(to - from) : 0;
+    const std::size_t stride = spectrum ? 1 : std::max<std::size_t>(1, n / SAMPLE_CAP);
+    for (std::size_t k = from; k < static_cast<std::size_t>(to); k += stride)
+        if (point_present(d, bc.kindofdisplay, i, static_cast<int>(k)) && std::isfinite(d.r[i][k]))
+            v.push_back(d.r[i][k]);
+}
+
+/* The median of the positive values of v (1 when there is none). */
+double positive_median(const std::vector<double> &v)
+{
+    std::vector<double> p;
+    for (double x : v)
+        if (x > 0.0)
+            p.push_back(x);
+    if (p.empty())
+        return 1.0;
+    auto mid = p.begin() + static_cast<long>(p.size() / 2);
+    std::nth_element(p.begin(), mid, p.end());
+    return *mid;
+}
+
+} // namespace
+
+double band_value(const Band &b, double v)
+{
+    if (!b.mags)
+        return v;
+    if (!(v > 0.0))
+        return -HUGE_VAL;
+    return MMAG_PER_DEX * std::log10(v / b.median);
 }
 
 void fit_bands(BC &bc, const DATA &d, int mxl)
@@ -145,28 +200,44 @@ void fit_bands(BC &bc, const DATA &d, int mxl)
         b.height = bh;
         if (bc.act[i] == SHOWN)
             s++;
-        v.clear();
-        int from = spectrum ? bc.xoff : 0;
-        int to = spectrum ? bc.xoff + mxl : d.nr;
-        to = std::min(to, static_cast<int>(d.r[i].size()));
-        for (int k = std::max(from, 0); k < to; k++)
-            if (point_present(d, bc.kindofdisplay, i, k) && std::isfinite(d.r[i][k]))
-                v.push_back(d.r[i][k]);
+        band_values(bc, d, i, mxl, v);
+        b.mags = !spectrum && i < static_cast<int>(bc.mags.size()) && bc.mags[i] ? 1 : 0;
+        if (b.mags) {
+            b.median = positive_median(v);
+            std::vector<double> q;
+            for (double x : v)
+                if (x > 0.0)
+                    q.push_back(band_value(b, x));
+            v.swap(q);
+        }
         fit_range(b, v, spectrum);
     }
 }
 
 int band_row(const BC &bc, int i, double v)
 {
+    int clip;
+    return band_row_clip(bc, i, v, clip);
+}
+
+int band_row_clip(const BC &bc, int i, double v, int &clip)
+{
     const Band &b = bc.plot_bands[i];
     int h = b.height > 1 ? b.height - 1 : 1;
-    double frac = (v - b.lo) / (b.hi - b.lo);
+    double frac = (band_value(b, v) - b.lo) / (b.hi - b.lo);
     double mag = bc.ymag[i] > 0.0 ? bc.ymag[i] : 1.0;
     frac = 0.5 + (frac - 0.5) * mag;
     double y = b.top + h - frac * h - band_shift(bc, i);
-    if (!(y >= b.top))                  /* also nan */
+    clip = std::isfinite(y) ? 0 : 2;
+    if (std::isinf(y))
+        clip = y < 0 ? 1 : -1;          /* a flux of 0 in magnitudes: faint */
+    if (!(y >= b.top - 0.5)) {          /* also nan */
         y = b.top;
-    if (y > b.top + h)
+        clip = clip == 0 ? 1 : clip;
+    }
+    if (y > b.top + h + 0.5) {
         y = b.top + h;
-    return static_cast<int>(std::lround(y));
+        clip = clip == 0 ? -1 : clip;
+    }
+    return static_cast<int>(std::lround(std::clamp(y, double(b.top), double(b.top + h))));
 }

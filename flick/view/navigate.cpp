@@ -143,12 +143,15 @@ int supsho(BC &bc, const DATA &d, int c)
     return 1;
 }
 
-/* The cursor's target: refused outside the view, beyond the last sample
- * or with no curve selected. */
+/* The cursor's target: refused outside the view (by samples; in time
+ * anywhere in the run), beyond the last sample or with no curve
+ * selected. */
 int cursor_target(const BC &bc, const DATA &d, int x)
 {
     int p = bc.cursor + x;
-    if (p < bc.xoff || p > bc.xoff + bc.xleng - 1 || p > d.nr - 1 || bc.select < 0)
+    /* in time the view follows the cursor (follow_cursor) */
+    const bool in_view = time_view(bc) || (p >= bc.xoff && p <= bc.xoff + bc.xleng - 1);
+    if (!in_view || p < 0 || p > d.nr - 1 || bc.select < 0)
         return -1;
     if (bc.select >= static_cast<int>(d.r.size()))
         return -1;

@@ -12,12 +12,13 @@
  *   The view that started at sample xoff0, dragged dx pixels (right shows
  *   earlier samples); kept within the data.  Returns 1 when it moved.
  * sample_at(x)
- *   The view's sample under column x, within the view and the data.
+ *   The view's sample under column x, within the view and the data (in
+ *   the time view the sample nearest in time to the column's time).
  * fit_view(g)
  *   The horizontal magnification at which the whole run fits the plot
  *   area (never above 1), for the first view; with bands, no vertical zoom
  *   (a band fits its curve already, the load's zoom is for the classic
- *   picture).
+ *   picture); in time, the whole run at the next sync.
  */
 #include "view.h"
 
@@ -26,6 +27,15 @@
 
 int sample_at(const BC &bc, const DATA &d, int x)
 {
+    if (time_view(bc) && d.nr > 0) {    /* the sample nearest in time */
+        const double t = time_at(bc, x);
+        const auto end = d.t.begin() + d.nr;
+        const auto at = std::lower_bound(d.t.begin(), end, t);
+        int k = static_cast<int>(at - d.t.begin());
+        if (k > 0 && (k == d.nr || t - d.t[k - 1] < d.t[k] - t))
+            k--;
+        return k;
+    }
     double frac = bc.ww > 0 ? static_cast<double>(x - bc.px) / bc.ww : 0.0;
     frac = std::clamp(frac, 0.0, 1.0);
     int k = bc.xoff + static_cast<int>(std::lround(frac * bc.xleng));
@@ -80,6 +90,7 @@ void fit_view(BC &bc, const DATA &d, const Geometry &g)
         return;
     if (bc.repaint && bc.bands)
         resety(bc, d, -1);
+    bc.tspan = 0.0;                     /* the whole run in time */
     plot_area(bc, g);
     /* xleng = ww / xmag / 5 at the next geometry; a hair less than the
      * exact ratio so that the truncation keeps every sample */

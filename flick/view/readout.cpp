@@ -43,13 +43,52 @@ bool times_in_days(BC &bc, const DATA &d)
     return bc.days != 0;
 }
 
+namespace {
+
+constexpr double MICROHZ_PER_CD = 1e6 / 86400.0;
+
+/* Decimals that show a frequency to the resolution res = 1/T: one digit
+ * below the first that res changes. */
+int resolution_decimals(double res)
+{
+    if (!(res > 0.0) || !std::isfinite(res))
+        return 3;
+    return std::clamp(static_cast<int>(std::ceil(-std::log10(res))) + 1, 0, 12);
+}
+
+/* The frequency and amplitude of spectrum point p of the selected curve:
+ * c/d and uHz for days, Hz for seconds, else cycles per time unit; the
+ * amplitude in the band's unit. */
+void spectrum_readout(BC &bc, const DATA &d, int p, char *text, std::size_t size)
+{
+    const int c = bc.select;
+    const double f = d.freq[p];
+    const double span = d.nr > 1 ? d.t[d.nr - 1] - d.t[0] : 0.0;
+    const double res = span > 0.0 ? 1.0 / span : 0.0;
+    double factor = 1.0;
+    const std::string unit = value_unit(bc, d, c, factor);
+    const double a = d.r[c][p] * factor;
+    const int kind = time_kind(bc, d);
+    const int dec = resolution_decimals(res);
+    if (kind == TIME_DAYS)
+        std::snprintf(text, size, "f = %.*f c/d (%.*f uHz) amplitude = %.4g %s", dec, f,
+                      resolution_decimals(res * MICROHZ_PER_CD), f * MICROHZ_PER_CD, a,
+                      unit.c_str());
+    else
+        std::snprintf(text, size, "f = %.*f %s amplitude = %.4g %s", dec, f,
+                      kind == TIME_SECONDS ? "Hz" : "cycles per time unit", a, unit.c_str());
+}
+
+} // namespace
+
 /* The readout of sample p of the selected curve: its name from a header
  * row when it has one, its time (or frequency) with the digits that tell
- * it from its neighbours, and its value named by the display mode. */
+ * it from its neighbours (a frequency to the resolution 1/T), and its
+ * value named by the display mode, in the band's unit when the file or
+ * the magnitudes give one. */
 void readout(BC &bc, const DATA &d, int p, char *text, std::size_t size)
 {
     constexpr int JD_DECIMALS = 6;          /* 0.09 s */
-    constexpr double MICROHZ_PER_CD = 1e6 / 86400.0;
     double v = d.r[bc.select][p];
     std::string name;
     if (bc.select < static_cast<int>(d.name.size()) && !d.name[bc.select].empty())
@@ -59,17 +98,21 @@ void readout(BC &bc, const DATA &d, int p, char *text, std::size_t size)
     if (n < 0 || static_cast<std::size_t>(n) >= size)
         return;
     if (&xvalues(d, bc.kindofdisplay, bc.select) == &d.freq) {
-        double f = d.freq[p];
-        int dec = decimals(d.freq, p, 0);
-        if (times_in_days(bc, d))
-            std::snprintf(text + n, size - n, "f = %.*f c/d (%.*f uHz) amplitude = %.6g ppm",
-                          dec, f, std::max(0, dec - 1), f * MICROHZ_PER_CD, v);
-        else
-            std::snprintf(text + n, size - n, "f = %.*f amplitude = %.6g ppm", dec, f, v);
+        spectrum_readout(bc, d, p, text + n, size - n);
         return;
     }
     double t = d.t[p];
     int dec = decimals(d.t, p, times_in_days(bc, d) ? JD_DECIMALS : 0);
-    std::snprintf(text + n, size - n, "t = %.*f %s = %.7g", dec, t,
-                  bc.kindofdisplay == REDUCED ? "flux" : "counts", v);
+    double factor = 1.0;
+    const std::string unit = value_unit(bc, d, bc.select, factor);
+    if (unit == "mmag" && bc.select < static_cast<int>(bc.plot_bands.size())) {
+        const Band &b = bc.plot_bands[bc.select];
+        std::snprintf(text + n, size - n, "t = %.*f mag = %.2f mmag", dec, t,
+                      -band_value(b, v));
+        return;
+    }
+    const bool named = unit != "counts" && unit != "relative flux";
+    std::snprintf(text + n, size - n, "t = %.*f %s = %.7g%s%s", dec, t,
+                  bc.kindofdisplay == REDUCED ? "flux" : "counts", v, named ? " " : "",
+                  named ? unit.c_str() : "");
 }

@@ -45,6 +45,9 @@ void init_view(BC &bc, const DATA &d)
     bc.freeze = FOLLOW;
     bc.oselect = -1;
     bc.cursor = 0;
+    bc.tspan = 0.0;                 /* the whole run, in time */
+    bc.fold_f = 0.0;
+    bc.fold_curve = -1;
 }
 
 namespace {
@@ -58,7 +61,7 @@ double level_scale(const std::vector<double> &v, int nr)
     int n = nr;
     for (int j = 0; j < nr; j++)
         n -= !std::isfinite(v[j]);
-    double s = std::isfinite(v[0]) ? v[0] : 0.0;
+    double s = nr > 0 && std::isfinite(v[0]) ? v[0] : 0.0;   /* no sample: no first value */
     for (int pass = 0; pass < 2; pass++)    /* in this order, as always */
         for (int j = 0; j < nr; j++)
             if (std::isfinite(v[j]))
@@ -76,6 +79,7 @@ void start_view(BC &bc, const DATA &d)
     bc.scale.assign(nc, 0.0);
     bc.yroll.assign(nc, 0);
     bc.ymag.assign(nc, 1.0);
+    bc.mags.assign(nc, 0);
     for (int k = 0; k < nc; k++)
         bc.scale[k] = level_scale(d.r_raw[k], d.nr);
     init_view(bc, d);

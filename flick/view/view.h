@@ -38,11 +38,15 @@ constexpr double XMAGMX = 64.0;     /* horizontal zoom bound */
 constexpr double YMAGS = 2.0;       /* one vertical zoom step */
 constexpr double YMAGMX = 4294967295.0; /* vertical zoom bound (2^32 - 1) */
 constexpr const char *RAW_STATUS = "Raw Data"; /* bc.status at start */
+constexpr int FOLD_BINS = 20;       /* bins of the phase diagram's means */
 
 /* A curve's band in the painted picture. */
 struct Band {
     int top = 0, height = 0;        /* window rows of the band */
-    double lo = 0.0, hi = 1.0;      /* values at its bottom and top */
+    double lo = 0.0, hi = 1.0;      /* values at its bottom and top (in
+                                       magnitudes: -mmag, see mags) */
+    int mags = 0;                   /* 1: drawn in mmag about median */
+    double median = 0.0;            /* the curve's median, for mags */
 };
 
 struct BC {
@@ -91,6 +95,18 @@ struct BC {
     /* The phase diagram (key f): one curve folded on one frequency. */
     double fold_f = 0.0;            /* cycles per time unit; 0: not shown */
     int fold_curve = -1;            /* the folded curve */
+    int fold_bins = FOLD_BINS;      /* binned means over the diagram */
+    /* The time axis of the painted picture (timeview.cpp). */
+    int time_x = 1;                 /* 1: x proportional to time; 0: by
+                                       sample number */
+    double tv0 = 0.0;               /* time at the left edge */
+    double tspan = 0.0;             /* time across the plot area; 0: the
+                                       whole run at the next sync */
+    int t_sorted = 1;               /* the times rise (else by sample) */
+    int show_bad = 0;               /* 1: deleted and NaN samples as faint
+                                       crosses */
+    std::vector<int> mags;          /* per curve, 1: in magnitudes */
+    int light = 0;                  /* 1: light background (print) */
 };
 
 /* The window as the picture sees it: its size and the text metrics that
@@ -140,6 +156,12 @@ void readout(BC &bc, const DATA &d, int p, char *text, std::size_t size);
 /* Whether the times are Julian Dates, in days; remembered once seen. */
 bool times_in_days(BC &bc, const DATA &d);
 
+/* units.cpp: what the numbers on screen are (see there) */
+constexpr int TIME_DAYS = 0, TIME_SECONDS = 1, TIME_BARE = 2;
+int time_kind(BC &bc, const DATA &d);
+std::string time_scale_name(BC &bc, const DATA &d);
+std::string value_unit(const BC &bc, const DATA &d, int i, double &factor);
+
 /* area.cpp: the plot area and the bands */
 void plot_area(BC &bc, const Geometry &g);
 /* The window size into the plot area, the view length, scroll and page
@@ -147,6 +169,8 @@ void plot_area(BC &bc, const Geometry &g);
 void GetBC(BC &bc, const DATA &d, const Geometry &g);
 void fit_bands(BC &bc, const DATA &d, int mxl);
 int band_row(const BC &bc, int i, double v);
+int band_row_clip(const BC &bc, int i, double v, int &clip);
+double band_value(const Band &b, double v);
 double band_shift(const BC &bc, int i);
 
 /* pointer.cpp: the mouse's view commands, and the first view */
@@ -154,6 +178,34 @@ int sample_at(const BC &bc, const DATA &d, int x);
 int zoom_at(BC &bc, const DATA &d, int x, int e);
 int pan_to(BC &bc, const DATA &d, int xoff0, int dx);
 void fit_view(BC &bc, const DATA &d, const Geometry &g);
+
+/* timeview.cpp: the time axis of the painted picture.  While
+ * time_view(bc) holds, the plot area shows the times tv0 .. tv0 + tspan,
+ * x proportional to time, and bc.xoff, bc.xleng are the samples within
+ * them (sync_time_view).  The horizontal keys and the mouse then work in
+ * time: a page is the width of the plot area, a zoom step divides or
+ * multiplies the span by bc.xmags about the cursor (or the pointer), the
+ * jumps and resets go to the run's ends and to the whole run.  The
+ * cursor moves by samples and the view follows it. */
+bool time_view(const BC &bc);
+void sync_time_view(BC &bc, const DATA &d);
+/* Column of sample k in the plot area, by time or by number. */
+int sample_column(const BC &bc, const DATA &d, int k);
+/* Time under column x (time view). */
+double time_at(const BC &bc, int x);
+/* The keys' horizontal commands, in time or by samples as the view is. */
+int page_view(BC &bc, const DATA &d, int e);
+int zoom_view(BC &bc, const DATA &d, int e);
+int jump_view(BC &bc, const DATA &d, int e);
+int reset_view(BC &bc, const DATA &d, int e);
+/* The view moved so that it holds the cursor's sample; 1 when moved. */
+int follow_cursor(BC &bc, const DATA &d);
+/* After a re-read: a view that showed the whole run shows the whole
+ * grown run; one that showed its end follows the end. */
+void follow_time(BC &bc, const DATA &d, double old_last);
+/* The mouse in time: zoom about column x, pan from tv0_start by dx. */
+int zoom_time_at(BC &bc, const DATA &d, int x, int e);
+int pan_time(BC &bc, const DATA &d, double tv0_start, int dx);
 
 /* follow.cpp: the view after a re-read */
 void follow(BC &bc, const DATA &d, int growth, int old_xoff);

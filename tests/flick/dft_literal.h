@@ -11,26 +11,33 @@
  *             each sample (< 0 present, otherwise deleted)
  *   returns:  t rebased to t[0]; freq, the grid: k-th frequency (k+1)/(2T),
  *             T the span, in cycles per unit of t; y, the amplitude at
- *             each frequency in parts per million of the mean
+ *             each frequency in parts per million of the mean of the
+ *             samples not deleted
  */
 #ifndef DFT_LITERAL_H
 #define DFT_LITERAL_H
 
+#include "run.h"
+
 #include <cmath>
 #include <vector>
 
-/* Rebase and mean of every sample, normalisation, grid accumulated by
- * addition, sums over the samples not deleted, amplitudes in ppm stored
- * once all are formed. */
-inline void literal_dft(double *t, double *y, int npts, const int *del, double *freq)
+/* Rebase and mean of the samples not deleted, normalisation, grid
+ * accumulated by addition, sums over the samples not deleted, amplitudes
+ * in ppm stored once all are formed. */
+inline void literal_dft(double *t, double *y, int npts, const Mark *del, double *freq)
 {
     std::vector<double> work(npts);
     double t0 = t[0], sum = 0.0;
+    int kept = 0;
     for (int i = 0; i < npts; i++) {
-        sum = sum + y[i];
+        if (del[i] < 0) {
+            sum = sum + y[i];
+            kept++;
+        }
         t[i] = t[i] - t0;
     }
-    double m = sum / npts;
+    double m = sum / kept;
     for (int i = 0; i < npts; i++)
         y[i] = y[i] / m - 1.0;
     double T = t[npts - 1] - t[0];

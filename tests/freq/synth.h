@@ -6,6 +6,7 @@
 #ifndef TESTS_FREQ_SYNTH_H
 #define TESTS_FREQ_SYNTH_H
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -32,6 +33,31 @@ inline std::vector<double> multisite_times(double t0, int nights, double dt)
             for (double h = 0.0; h < 0.25; h += dt)
                 t.push_back(t0 + start + h);
         }
+    return t;
+}
+
+/* One site observing hours a night for nights nights at a cadence of dt
+ * days, from t0. */
+inline std::vector<double> single_site_times(double t0, int nights, double hours, double dt)
+{
+    std::vector<double> t;
+    for (int night = 0; night < nights; night++)
+        for (double h = 0.0; h < hours / 24.0; h += dt)
+            t.push_back(t0 + night + h);
+    return t;
+}
+
+/* n times drawn uniformly over span days from t0, in order. */
+inline std::vector<double> random_times(double t0, double span, std::size_t n, unsigned seed)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, span);
+    std::vector<double> t(n);
+    for (double &x : t)
+        x = u(rng);
+    std::sort(t.begin(), t.end());
+    for (double &x : t)
+        x += t0;
     return t;
 }
 

@@ -52,11 +52,12 @@ protected:
         return ss.str();
     }
 
-    Outcome run(const std::string &args)
+    /* freqfit with args, after the shell commands of prefix. */
+    Outcome run(const std::string &args, const std::string &prefix = "")
     {
         const std::string out = dir + "/stdout", err = dir + "/stderr";
-        const int rc = std::system((std::string(FREQFIT) + " " + args + " >" + out + " 2>" + err +
-                                    " </dev/null").c_str());
+        const int rc = std::system((prefix + std::string(FREQFIT) + " " + args + " >" + out +
+                                    " 2>" + err + " </dev/null").c_str());
         return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(out), slurp(err)};
     }
 
@@ -104,18 +105,21 @@ TEST_F(Freqfit, TableIsTheSameForEveryTextForm)
     const std::string plain = write("plain.dat", as_text(c, " ", "\n"));
     const Outcome ref = run("--fmax 20 --oversample 10 " + plain);
     ASSERT_EQ(ref.status, 0) << ref.err;
-    EXPECT_EQ(ref.out.rfind("# n frequency sigma_f amplitude sigma_A phase sigma_phase snr\n", 0), 0u);
+    EXPECT_EQ(ref.out.rfind("# n frequency sigma_f amplitude sigma_A phase sigma_phase snr fap "
+                            "combination\n", 0), 0u);
     const auto table = rows(ref.out);
     ASSERT_EQ(table.size(), 2u) << ref.out;
     const double expect[2][3] = {{8.25, 12.0, 0.3}, {11.6, 5.0, 0.7}};
     for (int k = 0; k < 2; k++) {
-        ASSERT_EQ(table[k].size(), 8u);
+        ASSERT_EQ(table[k].size(), 9u);     /* and the combination, "-" */
         EXPECT_EQ(table[k][0], k + 1);
         EXPECT_NEAR(table[k][1], expect[k][0], 3 * table[k][2]);
         EXPECT_NEAR(table[k][3], expect[k][1], 3 * table[k][4]);
         EXPECT_NEAR(table[k][5], expect[k][2], 3 * table[k][6]);
         EXPECT_GE(table[k][7], 4.0);
+        EXPECT_LE(table[k][8], 1e-3);
     }
+    EXPECT_NE(ref.out.find(" -\n"), std::string::npos);
 
     struct Form { const char *name; std::string text; };
     const Form forms[] = {
@@ -142,7 +146,8 @@ TEST_F(Freqfit, TableIsTheSameForEveryTextForm)
 }
 
 /* With --max 0 the spectrum is the data's: 2|sum (y - ybar) e^{i 2pi f t}|/N
- * on the viewer's grid (k+1)/(2T), written to 17 significant digits. */
+ * on the default grid searched, from 1/(2T) to N/(2T) in steps of
+ * 1/(10T), written to 17 significant digits. */
 TEST_F(Freqfit, SpectrumAndWindowAreTheLiteralSumsOnTheDefaultGrid)
 {
     std::vector<double> t, y;
@@ -166,24 +171,24 @@ TEST_F(Freqfit, SpectrumAndWindowAreTheLiteralSumsOnTheDefaultGrid)
     const std::string spectrum_text = slurp(dir + "/spectrum.txt");
     const auto amps = rows(spectrum_text);
     const auto win = rows(slurp(dir + "/win.txt"));
-    ASSERT_EQ(amps.size(), 40u);
-    ASSERT_EQ(win.size(), 40u);
+    ASSERT_EQ(amps.size(), 196u);      /* 5 (N - 1) + 1 */
+    ASSERT_EQ(win.size(), 196u);
     double mean = 0.0;
     for (double v : y)
         mean += v;
     mean /= 40;
     const double T = t[39] - t[0];
-    double f = 0.5 / T;
-    for (int k = 0; k < 40; k++, f += 0.5 / T) {
+    for (int k = 0; k < 196; k++) {
+        const double f = 0.5 / T + k * (0.1 / T);
         std::complex<long double> z = 0.0L, u = 0.0L;
         for (int i = 0; i < 40; i++) {
             const long double a = 6.283185307L * f * (t[i] - t[0]);
             z += (long double)(y[i] - mean) * std::polar(1.0L, a);
             u += std::polar(1.0L, a);
         }
-        EXPECT_EQ(amps[k][0], f);
+        EXPECT_NEAR(amps[k][0], f, 1e-15 * f);
         EXPECT_NEAR(amps[k][1], (double)(2.0L * std::abs(z) / 40), 1e-13);
-        EXPECT_EQ(win[k][0], f);
+        EXPECT_NEAR(win[k][0], f, 1e-15 * f);
         EXPECT_NEAR(win[k][1], (double)(std::abs(u) / 40), 1e-13);
     }
     /* 17 significant digits: the first line's amplitude as printed */
@@ -245,6 +250,13 @@ TEST_F(Freqfit, ErrorsGiveAMessageAStatusAndNoTable)
         {"negative fmax", "--fmax -1 " + ok, 2, "--fmax"},
         {"fmax below fmin", "--fmin 3 --fmax 2 " + ok, 1, "below"},
         {"no file", "--max 3", 2, "no data file"},
+        {"a directory", dir, 1, "is a directory"},
+        {"fap above 1", "--fap 2 " + ok, 2, "--fap"},
+        {"fap 0", "--fap 0 " + ok, 2, "--fap"},
+        {"no error", "--weights " + write("w1.dat", "1 2 0.1\n2 3\n3 4 0.1\n4 5 0.1\n"), 1, ":2:"},
+        {"error 0", "--weights " + write("w2.dat", "1 2 0.1\n2 3 0\n3 4 0.1\n4 5 0.1\n"), 1,
+         ":2:"},
+        {"value beyond 1e100", write("big.dat", "1 2\n2 3e300\n3 4\n4 5\n"), 1, "1e100"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,6 +265,61 @@ TEST_F(Freqfit, ErrorsGiveAMessageAStatusAndNoTable)
         EXPECT_EQ(o.out, "");
         EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
     }
+}
+
+/* A grid the memory cannot hold is refused at once with a message: 500
+ * samples over 20 days up to 1e6 c/d are 2e8 frequencies, some 20 GB,
+ * under an address-space limit of 4 GB. */
+TEST_F(Freqfit, GridBeyondTheMemoryIsRefused)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
+#endif
+    const Curve c = synthesise(random_times(2460000.5, 20.0, 500, 3), {{5.0, 1.0, 0.0}}, 0.0,
+                               0.1, 4);
+    const Outcome o = run("--fmax 1e6 " + write("long.dat", as_text(c, " ", "\n")),
+                          "ulimit -v 4000000; ");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("frequencies needs"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("memory available"), std::string::npos) << o.err;
+}
+
+/* --weights: errors as weights, integer weights k the same as k copies;
+ * --mag: magnitudes, amplitudes in mmag. */
+TEST_F(Freqfit, WeightsAndMagnitudes)
+{
+    const Curve c = synthesise(random_times(2460000.5, 6.0, 150, 5),
+                               {{7.3, 0.02, 0.1}, {11.1, 0.008, 0.4}}, 12.0, 0.002, 6);
+    std::string weighted, copies;
+    for (std::size_t i = 0; i < c.t.size(); i++) {
+        const int k = 1 + (int)(i % 3);
+        char line[160];
+        std::snprintf(line, sizeof line, "%.9f %.9f %.17g\n", c.t[i], c.y[i],
+                      0.002 / std::sqrt((double)k));
+        weighted += line;
+        std::snprintf(line, sizeof line, "%.9f %.9f\n", c.t[i], c.y[i]);
+        for (int j = 0; j < k; j++)
+            copies += line;
+    }
+    const std::string opts = "--fmax 20 --max 2 ";
+    const Outcome a = run(opts + "--weights " + write("weighted.dat", weighted));
+    const Outcome b = run(opts + write("copies.dat", copies));
+    const Outcome m = run(opts + "--mag --weights " + write("mag.dat", weighted));
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    ASSERT_EQ(m.status, 0) << m.err;
+    const auto ta = rows(a.out), tb = rows(b.out), tm = rows(m.out);
+    ASSERT_EQ(ta.size(), 2u);
+    ASSERT_EQ(tb.size(), 2u);
+    ASSERT_EQ(tm.size(), 2u);
+    for (int k = 0; k < 2; k++) {
+        EXPECT_NEAR(ta[k][1], tb[k][1], 1e-12 * ta[k][1]);
+        EXPECT_NEAR(ta[k][3], tb[k][3], 1e-8 * ta[k][3]);
+        EXPECT_NEAR(ta[k][5], tb[k][5], 1e-8);
+        EXPECT_NEAR(tm[k][3], 1000.0 * ta[k][3], 1e-8 * tm[k][3]);   /* mmag */
+    }
+    EXPECT_NE(m.err.find("mmag"), std::string::npos) << m.err;
 }
 
 } // namespace

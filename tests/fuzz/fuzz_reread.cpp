@@ -5,7 +5,9 @@
  * is written to a file and loaded, the rest is appended and the file is
  * re-read.  The re-read must then hold the samples of the whole text, as
  * the parser reads them at once.  Texts a load refuses (no sample, too
- * many curves) are left out.
+ * many curves) are left out, and so are texts that begin as a FITS file
+ * does: the load takes them for FITS and must refuse them with a reason,
+ * never end the process.
  */
 #include "reader.h"
 
@@ -41,6 +43,11 @@ void write_file(const std::string &path, std::string_view text, const char *mode
     std::fclose(f);
 }
 
+bool looks_fits(std::string_view text)
+{
+    return text.substr(0, 9) == "SIMPLE  =";
+}
+
 bool loadable(std::string_view text)
 {
     TextTable tab;
@@ -57,16 +64,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t cut = (data[0] | data[1] << 8) % (size - 1);
     const std::string_view text(reinterpret_cast<const char *>(data + 2), size - 2);
     const std::string_view first = text.substr(0, cut);
-    if (!loadable(first))
-        return 0;
-
     const std::string path = data_file();
-    write_file(path, first, "w");
+    struct Remover {
+        const std::string &path;
+        ~Remover() { std::remove(path.c_str()); }
+    } remover{path};            /* no file left behind */
     QuietLog quiet;     /* the reports of the load and the re-read */
     DATA d;
     ReadState rs;
     Prewhitening pw;
     std::string fatal;
+    if (looks_fits(first)) {
+        write_file(path, first, "w");
+        if (!Loaddata(d, rs, path.c_str(), quiet, fatal) && fatal.empty())
+            std::abort();       /* a refusal says why */
+        return 0;
+    }
+    if (!loadable(first))
+        return 0;
+
+    write_file(path, first, "w");
     if (!Loaddata(d, rs, path.c_str(), quiet, fatal))
         std::abort();
     write_file(path, text.substr(cut), "a");

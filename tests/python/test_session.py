@@ -134,19 +134,33 @@ def test_prewhiten_gives_freqfits_table(night, run_program, tmp_path):
     s.deletions = {0: t[[0, 41, 42, 300]]}
     s.max_n = 1
     first = s.prewhiten(t, counts)
-    assert len(first["table"]) == 1 and first["used"] == t.size - 4
+    assert isinstance(first, photkit.Prewhitening)
+    assert len(first) == 1 and first.used == t.size - 4 and first.notes == []
     # the viewer's next step from the frequency kept in the session
     s.curve = 0
-    s.table = first["table"]
+    s.table = first.to_table()
     s.max_n = 2
     s.write(str(tmp_path / "s.session.json"))
     res = s.prewhiten(t, counts)
     out = run_program("freq/freqfit", "--session", tmp_path / "s.session.json", path)
-    rows = np.loadtxt(out.splitlines(), ndmin=2)
-    tab = res["table"]
-    assert rows.shape == (2, 8)
-    np.testing.assert_allclose(rows[:, 1], tab["f"], rtol=1e-14)
-    np.testing.assert_allclose(rows[:, 3], tab["amp"], rtol=1e-9)
-    np.testing.assert_allclose(rows[:, 5], tab["phase"], rtol=1e-9)
-    np.testing.assert_allclose(rows[:, 7], tab["snr"], rtol=1e-3)
-    assert abs(tab["f"][0] - 9.3) < 0.01 and abs(tab["f"][1] - 14.1) < 0.01
+    rows = np.loadtxt(out.splitlines(), ndmin=2, usecols=range(9))
+    assert rows.shape == (2, 9) and len(res) == 2
+    np.testing.assert_allclose(rows[:, 1], res.f, rtol=1e-14)
+    np.testing.assert_allclose(rows[:, 3], res.amp, rtol=1e-9)
+    np.testing.assert_allclose(rows[:, 5], res.phase, rtol=1e-9)
+    np.testing.assert_allclose(rows[:, 7], res.snr, rtol=1e-3)
+    np.testing.assert_allclose(rows[:, 8], res.fap, rtol=5e-3)   # printed to 3 digits
+    assert abs(res.f[0] - 9.3) < 0.01 and abs(res.f[1] - 14.1) < 0.01
+    assert list(res.combination) == ["", ""] and "maximum of 2" in res.stop
+
+
+def test_prewhiten_stops_on_the_false_alarm_probability_as_prewhiten_does(night):
+    _, t, counts = night
+    s = photkit.Session()
+    s.divisions = [(0, [1, 2])]
+    values, deleted, _ = s.apply(t, counts)
+    for fap in (1e-3, 1e-300):
+        got = s.prewhiten(t, counts, fap=fap, snr=0.0)
+        plain = photkit.prewhiten(t, values[0], fap=fap, snr=0.0)
+        assert len(got) == len(plain) and got.stop == plain.stop
+        np.testing.assert_array_equal(got.f, plain.f)

@@ -134,20 +134,21 @@ std::string printed(const char *format, double x)
  * frequencies, amplitudes and phases move by far less than a millionth of
  * their errors (the fit stops where the sum of squares no longer changes
  * in the 15th digit); the errors and S/N, printed to 3 and 4 digits, read
- * the same. */
+ * the same, and so do the false-alarm probabilities. */
 void expect_table(const std::string &out, const std::vector<freq::Term> &viewer)
 {
     std::istringstream in(out);
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "# n frequency sigma_f amplitude sigma_A phase sigma_phase snr");
+    EXPECT_EQ(line, "# n frequency sigma_f amplitude sigma_A phase sigma_phase snr fap "
+                    "combination");
     for (const freq::Term &v : viewer) {
         ASSERT_TRUE(std::getline(in, line)) << "too few lines in\n" << out;
         std::istringstream row(line);
         int n;
         double f, amp, phase;
-        std::string sf, sa, sp, snr;
-        row >> n >> f >> sf >> amp >> sa >> phase >> sp >> snr;
+        std::string sf, sa, sp, snr, fap, combination;
+        row >> n >> f >> sf >> amp >> sa >> phase >> sp >> snr >> fap >> combination;
         EXPECT_NEAR(f, v.f, 1e-6 * v.sigma_f) << line;
         EXPECT_NEAR(amp, v.amp, 1e-6 * v.sigma_amp) << line;
         EXPECT_NEAR(phase, v.phase, 1e-6 * v.sigma_phase) << line;
@@ -155,6 +156,8 @@ void expect_table(const std::string &out, const std::vector<freq::Term> &viewer)
         EXPECT_EQ(sa, printed("%.3g", v.sigma_amp)) << line;
         EXPECT_EQ(sp, printed("%.3g", v.sigma_phase)) << line;
         EXPECT_EQ(snr, printed("%.4g", v.snr)) << line;
+        EXPECT_EQ(fap, printed("%.3g", v.fap)) << line;
+        EXPECT_EQ(combination, "-") << line;
     }
     EXPECT_FALSE(std::getline(in, line)) << "too many lines in\n" << out;
 }
@@ -222,6 +225,7 @@ TEST(FreqfitSessionSettings, TheSessionsAreTakenWhereTheCommandLineGivesNone)
     session::Session s;
     s.frequencies.options.max_terms = 1;
     s.frequencies.options.snr_stop = 0.0;
+    s.frequencies.options.fap_stop = 1.0;
     const std::string path = scratch::path("s.session.json");
     ASSERT_EQ(session::write(path, s), "");
     const std::vector<freq::Term> one = by_hand(night, false, false, {}, {}, 1);
@@ -230,6 +234,21 @@ TEST(FreqfitSessionSettings, TheSessionsAreTakenWhereTheCommandLineGivesNone)
     expect_table(freqfit("--session " + path + " --max 3 " + data).out, three);
     /* without a session, --curve picks a column */
     expect_table(freqfit("--curve 0 --max 1 " + data).out, one);
+
+    /* with --mag the session's table is taken in mmag too: the start
+     * refitted, nothing added */
+    s.frequencies.curve = 0;
+    s.frequencies.terms = one;
+    ASSERT_EQ(session::write(path, s), "");
+    std::istringstream rows(freqfit("--session " + path + " --mag " + data).out);
+    std::string header;
+    int n = 0;
+    double f = 0.0, amp = 0.0;
+    std::string sigma_f;
+    std::getline(rows, header);
+    rows >> n >> f >> sigma_f >> amp;
+    EXPECT_NEAR(f, one[0].f, 1e-6 * one[0].sigma_f);
+    EXPECT_NEAR(amp, 1000.0 * one[0].amp, 1e-6 * 1000.0 * one[0].sigma_amp);
 }
 
 struct Misuse {
@@ -248,7 +267,8 @@ TEST(FreqfitSessionSettings, RefusalsSayWhyAndLeaveTheSessionAsItIs)
           Misuse{"{\"version\": 1,", "", 1, "not JSON"},
           Misuse{nullptr, "", 1, "no such file"},
           Misuse{"{\"version\": 1}", "--curve 4", 1, "no curve 4 (4 curves)"},
-          Misuse{"{\"version\": 1}", "--curve x", 2, "--curve needs a curve number"}}) {
+          Misuse{"{\"version\": 1}", "--curve x", 2, "--curve needs a curve number"},
+          Misuse{"{\"version\": 1}", "--weights", 2, "--weights cannot go with --session"}}) {
         const std::string path = scratch::path("m.session.json");
         std::remove(path.c_str());
         if (m.session_text)

@@ -43,9 +43,7 @@ std::string snapshot(void)
 
 /* Three curves of 200 samples in a 500 by 300 window: 100 samples in view,
  * page step 10, vertical step 15 pixels; curve 1 selected, cursor at 50.
- * The file is loaded and drawn once; every SetUp starts from a copy whose
- * sample arrays end at the 200 samples (a load leaves room for MAXPTS, which
- * no command reaches and which would make each copy slow). */
+ * The file is loaded and drawn once; every SetUp starts from a copy. */
 class Command : public testing::Test {
 protected:
     static DATA loaded_d;
@@ -63,13 +61,6 @@ protected:
         Loaddata(data.c_str());
         XreDraw(sc);
         testing::internal::GetCapturedStdout();
-        for (auto *v : {&d.t, &d.freq})
-            v->resize(d.nr);
-        for (auto *curves : {&d.r, &d.r_raw, &d.r_red, &d.r_ft})
-            for (auto &v : *curves)
-                v.resize(d.nr);
-        for (auto &v : d.del)
-            v.resize(d.nr);
         loaded_d = d;
         loaded_bc = bc;
     }
@@ -225,7 +216,7 @@ TEST_F(Command, EachCodeRunsItsCommand)
          }},
         {"control space", 0x40020, none, 0, [](auto &) { EXPECT_EQ(bc.mark, 50); }},
         {"control a", 0x40061, none, 0, [](auto &) { EXPECT_EQ(bc.select, -1); }},
-        {"control b", 0x40062, [] { bc.kindofdisplay = REDUCED; d.r_red[1][7] = 9.0; }, 1,
+        {"control b", 0x40062, [] { bc.kindofdisplay = REDUCED; own_reduced(d, 1)[7] = 9.0; }, 1,
          [](auto &) { EXPECT_EQ(d.r_red[1][7], 2014.0); }},
         {"control b in raw mode", 0x40062, none, 0, [](auto &) {
              EXPECT_EQ(screen.last_bottom(), "You must be in REDUCE mode");
@@ -234,7 +225,9 @@ TEST_F(Command, EachCodeRunsItsCommand)
              EXPECT_EQ(screen.last_bottom(), "You must switch display to REDUCED mode first");
          }},
         {"control f in raw mode", 0x40066, none, 0, [](auto &o) {
-             EXPECT_EQ(o, "DFT done 0\n");
+             /* the refusal on the strip and, after the key, the terminal */
+             EXPECT_EQ(o, "You must switch display to TRANSFORMED mode first\nDFT done 0\n");
+             EXPECT_EQ(screen.last_bottom(), "You must switch display to TRANSFORMED mode first");
          }},
         {"control f in transformed mode", 0x40066, [] { bc.kindofdisplay = TRANSFORMED; }, 1,
          [](auto &o) {
@@ -280,7 +273,7 @@ TEST_F(Command, UnboundCodesDoNothing)
     const long codes[] = {
         0,                       /* every release */
         0xFF51, 0xFF53,          /* Left, Right without modifiers */
-        0x61, 0x62, 0x20,        /* a, b, space */
+        0x61, 0x65, 0x20,        /* a, e, space */
         SHIFT | 'd', SHIFT | 0xFF50, CONTROL | 'e', CONTROL | 0xFFC8,
         SHIFT | CONTROL | 'd', SHIFT | 0xFFC8, SHIFT | 0xFFBD,
         /* a bound key with any other bit in the state */
@@ -377,7 +370,7 @@ TEST_F(Command, DeletingTwiceThenScatterLeavesTheSamplesOut)
     EXPECT_EQ(screen.last_bottom(), msg);
 }
 
-TEST_F(Command, ScatterRefusedPrintsNothingAndKeepsTheLastValue)
+TEST_F(Command, ScatterRefusedSaysWhyAndKeepsTheLastValue)
 {
     struct Case { int select, mark, cursor; };
     const Case cases[] = {{-1, 10, 20}, {1, 20, 20}, {1, 30, 10}};
@@ -388,7 +381,7 @@ TEST_F(Command, ScatterRefusedPrintsNothingAndKeepsTheLastValue)
         bc.mark = k.mark;
         bc.cursor = k.cursor;
         EXPECT_EQ(run('r'), 0);
-        EXPECT_EQ(out, "");
+        EXPECT_EQ(out, screen.last_bottom() + "\n");   /* the refusal, no value */
         EXPECT_EQ(d.rms, 3.25);
         ASSERT_EQ(screen.count("bottom"), 1);
         EXPECT_EQ(screen.last_bottom().find("RMS"), std::string::npos);
@@ -418,7 +411,9 @@ TEST_F(Command, ControlOTogglesSpectrumRecomputation)
     EXPECT_EQ(run(0x4006F), 0);
     EXPECT_EQ(out, "Turning FT computation off\n");
     EXPECT_EQ(d.transforming, 0);
-    EXPECT_TRUE(screen.calls.empty());
+    /* what the key said on the terminal also stands on the foot strip */
+    EXPECT_EQ(screen.texts("bottom"),
+              (std::vector<std::string>{"Turning FT computation on", "Turning FT computation off"}));
 }
 
 TEST_F(Command, ControlCReadsANewInterval)
@@ -491,10 +486,11 @@ TEST_F(Command, ControlWSavesTheSelectedCurve)
 namespace {
 
 /* The readout on the foot strip never tells of a state that is gone: a
- * mode change renews it, a deselection takes it off.  Other reports stay. */
+ * mode change renews it, a deselection takes it off.  Any other message
+ * leaves the strip at the next key. */
 TEST_F(Command, ReadoutIsRenewedOrTakenOffWhenItStopsBeingTrue)
 {
-    d.r_red[1][50] = 7.5;
+    own_reduced(d, 1)[50] = 7.5;
     run('.');                           /* cursor to 51: the readout */
     run(0x2C);                          /* and back to 50 */
     EXPECT_EQ(screen.last_bottom(), "Curve# 01 Point# 0050 t = 150.0 counts = 2100");
@@ -505,8 +501,9 @@ TEST_F(Command, ReadoutIsRenewedOrTakenOffWhenItStopsBeingTrue)
 
     SetUp();
     run(0xFF09);                        /* Tab: a report, not a readout */
-    run(0x40072);
     EXPECT_EQ(screen.last_bottom(), "Display is frozen\n");
+    run(0x40072);
+    EXPECT_EQ(screen.last_bottom(), "");
 }
 
 /* Control a ends the selection; the painted picture shows it at once, so
@@ -524,7 +521,10 @@ TEST_F(Command, DeselectRepaintsThePaintedPicture)
 TEST_F(Command, SpectrumPointsAreNotDeleted)
 {
     bc.kindofdisplay = TRANSFORMED;
+    d.r_ft = d.r_raw;                   /* a spectrum of every curve */
+    d.freq = d.t;
     d.ft_shown.assign(3, 1);
+    show_version(d, TRANSFORMED);
     bc.xoff = 0;
     for (long key : {long('d'), long('u')}) {
         std::string before = snapshot();

@@ -42,12 +42,12 @@ void load_curves(const std::vector<double> &t, const std::vector<std::vector<dou
         std::vector<double> v(cap, SENTINEL);
         std::copy(c.begin(), c.end(), v.begin());
         d.r_raw.push_back(v);
-        d.r_red.push_back(v);
+        d.red.push_back(v);
         d.r_ft.push_back(std::vector<double>(cap, SENTINEL));
-        d.r.push_back(v);
-        d.del.push_back(std::vector<int>(cap, -1));
+        d.del.push_back(std::vector<Mark>(cap, -1));
         d.transform.push_back(1);
     }
+    show_version(d, TRANSFORMED);
     bc.select = 0;
     bc.oselect = -1;
     bc.kindofdisplay = TRANSFORMED;
@@ -179,20 +179,22 @@ TEST(DftSums, GridTimesKeptAndExtentOfTheOutput)
         EXPECT_EQ(d.t[i], t[i]) << i;
     for (int k = 0; k < n; k++)
         EXPECT_NE(d.r_ft[0][k], SENTINEL);
+    EXPECT_EQ(d.freq.size(), static_cast<std::size_t>(n));     /* the spectrum's length */
     for (int k = n; k < n + 8; k++) {
-        EXPECT_EQ(d.freq[k], SENTINEL);
         EXPECT_EQ(d.r_ft[0][k], SENTINEL);
         EXPECT_EQ(d.t[k], SENTINEL);
     }
 }
 
-/* t = 0,1,2,3 and y = 1,1,1,5 with the last sample deleted: the mean is 2
- * (deleted sample included), so the kept samples are -0.5 each; at the
- * first frequency, 1/6, their phases are 0, 60 and 120 degrees, whose
- * mean vector has length 2/3, so A = 2 * 0.5 * 2/3.  Leaving
- * the sample out of the mean would give 0; putting it into the sums,
- * about 1.09. */
-TEST(DftSums, DeletedSampleCountsInTheMeanButNotInTheSums)
+/* t = 0,1,2,3 and y = 1,1,1,5 with the last sample deleted: the mean of
+ * the kept samples is 1, so they deviate by 0 and the amplitude is 0 at
+ * every frequency; the deleted 5 in the mean (the old way) would give
+ * 2/3 of a million at the first frequency, and in the sums about 1.09
+ * million.  A NaN value counts as deleted: t = 0..4, y = 1,3,NaN,3,1
+ * has the mean 2 and the deviations -1/2, 1/2, 1/2, -1/2 at t = 0, 1, 3,
+ * 4; at f = 1/2 (k = 3 of the grid (k+1)/8) their cosines are 1, -1, -1,
+ * 1 and sines 0: every term is -1/2, C = -1/2, so A = 2 * 1/2 = 1. */
+TEST(DftSums, DeletedAndNanSamplesLeftOutOfTheMeanAndTheSums)
 {
     load_curves({0.0, 1.0, 2.0, 3.0}, {{1.0, 1.0, 1.0, 5.0}});
     d.del[0][3] = 1;
@@ -201,7 +203,17 @@ TEST(DftSums, DeletedSampleCountsInTheMeanButNotInTheSums)
     dft(d, bc.select, d.t.data(), y.data(), 4, terminal);
     GetCapturedStdout();
     EXPECT_NEAR(d.freq[0], 1.0 / 6.0, 1e-16);
-    EXPECT_NEAR(y[0], 1e6 * 2.0 / 3.0, 1.0);
+    for (int k = 0; k < 4; k++)
+        EXPECT_NEAR(y[k], 0.0, 1e-6) << k;
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    load_curves({0.0, 1.0, 2.0, 3.0, 4.0}, {{1.0, 3.0, nan, 3.0, 1.0}});
+    std::vector<double> z = {1.0, 3.0, nan, 3.0, 1.0};
+    CaptureStdout();
+    dft(d, bc.select, d.t.data(), z.data(), 5, terminal);
+    GetCapturedStdout();
+    EXPECT_NEAR(d.freq[3], 0.5, 1e-15);
+    EXPECT_NEAR(z[3], 1e6, 1e-4);
 }
 
 struct RefuseCase {
@@ -223,9 +235,14 @@ TEST(DftRefusal, UnusableCurveIsLeftAsItWas)
         {"time not a number", {1.0, nan, 3.0}, {1, 2, 3}, {}, "a time is not a finite number"},
         {"infinite time", {1.0, 2.0, inf}, {1, 2, 3}, {}, "a time is not a finite number"},
         {"mean of zero", {1.0, 2.0, 3.0, 4.0}, {1, -1, 2, -2}, {}, "mean is zero or not finite"},
-        {"value not a number", {1.0, 2.0, 3.0}, {1, nan, 3}, {}, "mean is zero or not finite"},
-        {"infinite value", {1.0, 2.0, 3.0}, {1, inf, 3}, {}, "mean is zero or not finite"},
-        {"all samples deleted", {1.0, 2.0, 3.0}, {1, 2, 3}, {0, 1, 2}, "every sample is deleted"},
+        {"every value not a number", {1.0, 2.0, 3.0}, {nan, nan, nan}, {},
+         "every sample is deleted or not a number"},
+        {"infinite values", {1.0, 2.0, 3.0}, {inf, -inf, inf}, {},
+         "every sample is deleted or not a number"},
+        {"all samples deleted", {1.0, 2.0, 3.0}, {1, 2, 3}, {0, 1, 2},
+         "every sample is deleted or not a number"},
+        {"deleted and NaN", {1.0, 2.0, 3.0}, {1, nan, 3}, {0, 2},
+         "every sample is deleted or not a number"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,13 +277,14 @@ TEST(DftCommand, OutsideTransformedModeIsRefused)
     for (int mode : {RAW, REDUCED}) {
         load_curves(t, {y});
         bc.kindofdisplay = mode;
-        const auto ft0 = d.r_ft, r0 = d.r;
+        const auto ft0 = d.r_ft;
+        const auto r0 = values_of(d.r);
         CaptureStdout();
         EXPECT_EQ(ask_dft(viewer), 0);
-        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(GetCapturedStdout(), "You must switch display to TRANSFORMED mode first\n");
         EXPECT_EQ(screen.last_bottom(), "You must switch display to TRANSFORMED mode first");
         EXPECT_EQ(d.r_ft, ft0);
-        EXPECT_EQ(d.r, r0);
+        EXPECT_EQ(values_of(d.r), r0);
         EXPECT_EQ(d.transforming, 0);
         EXPECT_EQ(d.transform[0], 1);
     }
@@ -330,7 +348,8 @@ TEST(DftCommand, SelectedCurveAloneAndAgainFromReducedValues)
     make_curve(50, 5u, t, b);
     load_curves(t, {a, b});
     const auto want = expected_spectrum(1, t);
-    const auto ft0 = d.r_ft[0], r0 = d.r[0];
+    const auto ft0 = d.r_ft[0];
+    const std::vector<double> r0(d.r[0].begin(), d.r[0].end());
     bc.select = 1;
 
     for (int pass = 0; pass < 2; pass++) {
@@ -363,10 +382,9 @@ TEST(DftCommand, RefusedCurveKeepsItsReducedValuesOthersAreDone)
               "FTing\nIn FT routine\nFT of curve 0 refused: mean is zero or not finite\n"
               "In FT routine\n");
     EXPECT_EQ(d.transform[0], 0);
-    for (int i = 0; i < 40; i++) {
-        EXPECT_EQ(d.r_ft[0][i], 0.0);
+    EXPECT_TRUE(d.r_ft[0].empty());     /* no spectrum: no room for one */
+    for (int i = 0; i < 40; i++)
         EXPECT_EQ(d.r[0][i], 0.0);
-    }
     expect_spectrum(1, want);
 }
 

@@ -1,5 +1,5 @@
-/* Display modes: the status strip, the drawing style and the snapshot
- * copy into d.r. */
+/* Display modes: the status strip, the drawing style and the version
+ * that d.r views. */
 #include <gtest/gtest.h>
 
 #include "screen_log.h"
@@ -13,9 +13,10 @@ void three_versions()
     make_records(2, 3);
     d.t = {1.0, 2.0, 3.0};
     d.r_raw = {{1, 2, 3}, {4, 5, 6}};
-    d.r_red = {{10, 20, 30}, {40, 50, 60}};
+    d.red = {{10, 20, 30}, {40, 50, 60}};
     d.r_ft = {{100, 200, 300}, {400, 500, 600}};
-    d.r = d.r_raw;
+    d.ft_shown = {1, 1};
+    show_version(d, RAW);
     bc.act = {1, 0};           /* the second curve is hidden */
     bc.kindofdisplay = RAW;
     bc.cnct = 0;
@@ -27,7 +28,7 @@ struct ModeCase {
     int cnct;
 };
 
-TEST(ModesSwitch, EachChangeSetsStripStyleAndCopiesEveryCurve)
+TEST(ModesSwitch, EachChangeSetsStripStyleAndViewsEveryCurve)
 {
     const ModeCase cases[] = {
         {RAW, REDUCED, "REDUCED MODE", 0},
@@ -42,7 +43,7 @@ TEST(ModesSwitch, EachChangeSetsStripStyleAndCopiesEveryCurve)
         three_versions();
         bc.kindofdisplay = k.from;
         bc.cnct = k.from == TRANSFORMED;
-        d.r = {{-1, -1, -1}, {-1, -1, -1}};
+        show_version(d, k.from);
 
         EXPECT_EQ(mode_select(viewer, k.to), 1);
         EXPECT_EQ(bc.kindofdisplay, k.to);
@@ -51,8 +52,9 @@ TEST(ModesSwitch, EachChangeSetsStripStyleAndCopiesEveryCurve)
         ASSERT_EQ(screen.texts("top").size(), 1u);
         EXPECT_EQ(screen.texts("top")[0], k.status);
         EXPECT_TRUE(screen.texts("bottom").empty());
-        const auto &src = k.to == RAW ? d.r_raw : k.to == REDUCED ? d.r_red : d.r_ft;
-        EXPECT_EQ(d.r, src);   /* the hidden curve too */
+        const auto &src = k.to == RAW ? d.r_raw : k.to == REDUCED ? d.red : d.r_ft;
+        for (int c = 0; c < 2; c++)     /* the hidden curve too */
+            EXPECT_EQ(d.r[c].data(), src[c].data()) << c;
     }
 }
 
@@ -63,38 +65,38 @@ TEST(ModesSwitch, SameModeIsRefusedAndChangesNothing)
         three_versions();
         bc.kindofdisplay = mode;
         bc.cnct = 7;
-        d.r = {{-1, -1, -1}, {-1, -1, -1}};
+        show_version(d, mode);
+        const double *shown = d.r[0].data();
         EXPECT_EQ(mode_select(viewer, mode), 0);
         EXPECT_EQ(screen.last_bottom(), "You are already in this mode");
         EXPECT_TRUE(screen.texts("top").empty());
         EXPECT_STREQ(bc.status, "Raw Data");
         EXPECT_EQ(bc.cnct, 7);
-        EXPECT_EQ(d.r[0][0], -1);
+        EXPECT_EQ(d.r[0].data(), shown);
     }
 }
 
-TEST(ModesSwitch, ReducedAgainDoesNotShowChangedReducedValues)
+/* The version shown is a view, not a snapshot: a reduced value changed
+ * (as a sky command would) shows at once. */
+TEST(ModesSwitch, TheReducedViewShowsChangedReducedValues)
 {
     three_versions();
     ASSERT_EQ(mode_select(viewer, REDUCED), 1);
-    d.r_red[0][1] = 999;      /* as a sky command would */
-    EXPECT_EQ(mode_select(viewer, REDUCED), 0);
-    EXPECT_EQ(d.r[0][1], 20);
-    ASSERT_EQ(mode_select(viewer, RAW), 1);
-    ASSERT_EQ(mode_select(viewer, REDUCED), 1);
+    d.red[0][1] = 999;
     EXPECT_EQ(d.r[0][1], 999);
+    ASSERT_EQ(mode_select(viewer, RAW), 1);
+    EXPECT_EQ(d.r[0][1], 2);
 }
 
 TEST(ModesSwitch, NoSamplesStillChangesMode)
 {
     three_versions();
     d.nr = 0;
-    d.r = {{-1, -1, -1}, {-1, -1, -1}};
     EXPECT_EQ(mode_select(viewer, TRANSFORMED), 1);
     EXPECT_EQ(bc.kindofdisplay, TRANSFORMED);
     EXPECT_EQ(bc.cnct, 1);
     EXPECT_EQ(screen.texts("top").back(), "TRANSFORMED MODE");
-    EXPECT_EQ(d.r[1][2], -1);
+    EXPECT_EQ(d.r[1].data(), d.r_ft[1].data());
 }
 
 TEST(ModesCopy, CopiesExactlyNrValues)

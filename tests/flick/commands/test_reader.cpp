@@ -233,8 +233,8 @@ TEST(ReaderLoad, StartsEveryCurveShownAtMagnificationTwoWithViewDefaults)
             EXPECT_EQ(d.del[k][j], -1);
             EXPECT_EQ(d.r[k][j], d.r_raw[k][j]);
             EXPECT_EQ(d.r_red[k][j], d.r_raw[k][j]);
-            EXPECT_EQ(d.r_ft[k][j], d.r_raw[k][j]);
         }
+        EXPECT_TRUE(d.r_ft[k].empty());     /* no spectrum yet */
     }
     EXPECT_EQ(d.reducing, 0);
     EXPECT_EQ(bc.select, -1);
@@ -251,7 +251,7 @@ TEST(ReaderLoad, StartsEveryCurveShownAtMagnificationTwoWithViewDefaults)
     EXPECT_DOUBLE_EQ(bc.xmagmx, 64.0);
     EXPECT_DOUBLE_EQ(bc.ymags, 2.0);
     EXPECT_DOUBLE_EQ(bc.ymagmx, 4294967295.0);
-    EXPECT_GE(d.t.size(), static_cast<size_t>(MAXPTS));
+    EXPECT_EQ(d.t.size(), static_cast<size_t>(d.nr));
     EXPECT_GE(pl.n.size(), static_cast<size_t>(MAXPLOT));
     EXPECT_GE(pl.o.size(), static_cast<size_t>(MAXPLOT));
 }
@@ -268,7 +268,6 @@ TEST(ReaderLoad, GrowsBeyondFiftyThousandSamples)
     EXPECT_DOUBLE_EQ(d.r_raw[0][n - 1], 2.0 * (n - 1));
     EXPECT_DOUBLE_EQ(d.r[1][n - 1], 7.0);
     EXPECT_EQ(d.del[0][n - 1], -1);
-    EXPECT_GE(d.freq.size(), static_cast<size_t>(n));
 }
 
 TEST(ReaderLoad, TwentyCurvesLoad)

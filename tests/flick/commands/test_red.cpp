@@ -22,9 +22,9 @@ void four_curves()
         {10, 20, 50},       /* comparison 2 */
         {5, 6, 7},          /* sky */
     };
-    d.r_red = d.r_raw;
+    d.red = d.r_raw;            /* every curve with reduced values of its own */
     d.r_ft = d.r_raw;
-    d.r = d.r_raw;
+    show_version(d, REDUCED);
     bc.kindofdisplay = REDUCED;
     bc.select = 0;
 }
@@ -70,13 +70,15 @@ TEST(RedSky, AddAndSubtractWithTheirRefusals)
 TEST(RedSky, AddTouchesStarsOfReducedCopyOnly)
 {
     four_curves();
-    d.r_red[3] = {1, 2, 3};    /* reduced sky differs from the raw sky */
+    d.red[3] = {1, 2, 3};      /* reduced sky differs from the raw sky */
+    refresh_views(d);
     ASSERT_EQ(add_sky(viewer), 1);
     EXPECT_EQ(d.r_red[0], (std::vector<double>{101, 202, 303}));
     EXPECT_EQ(d.r_red[1], (std::vector<double>{11, 22, 33}));
     EXPECT_EQ(d.r_red[2], (std::vector<double>{11, 22, 53}));
     EXPECT_EQ(d.r_red[3], (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(d.r, d.r_raw);   /* the plot is not refreshed */
+    for (int c = 0; c < 4; c++)    /* the plot views the reduced values */
+        EXPECT_EQ(d.r[c].data(), d.r_red[c].data());
 }
 
 TEST(RedSky, OneCurveOnlySwitchesTheFlag)
@@ -84,7 +86,8 @@ TEST(RedSky, OneCurveOnlySwitchesTheFlag)
     reset_records();
     d.nc = 1;
     d.nr = 2;
-    d.r_raw = d.r_red = d.r = {{3, 4}};
+    d.r_raw = {{3, 4}};
+    show_version(d, RAW);
     EXPECT_EQ(add_sky(viewer), 1);
     EXPECT_EQ(d.sky_flag, 1);
     EXPECT_EQ(subtract_sky(viewer), 1);
@@ -98,8 +101,9 @@ TEST(RedDivision, MeanOverCountOverSampleSumOfRawComparisons)
 {
     four_curves();
     d.divide[0] = {0, 0, 0, 1};        /* curves 1 and 2 compare */
-    d.r_red[1] = {999, 999, 999};      /* reduced comparisons are not used */
-    d.r_red[0] = {100, 200, 300};
+    d.red[1] = {999, 999, 999};        /* reduced comparisons are not used */
+    d.red[0] = {100, 200, 300};
+    refresh_views(d);
     do_division(d, 0, terminal);
     /* S = 20, 40, 80; M = 140/3; n = 2 */
     const double mn = (140.0 / 3) / 2;
@@ -127,8 +131,9 @@ TEST(RedDivision, OrderOfTheSumsIsKeptToTheLastBit)
     d.r_raw[1] = {167.6, 76.6, 161.1};
     d.r_raw[2] = {7.3, 127.7, 163.3};
     d.r_raw[3] = {192.1, 65, 107.4};
-    d.r_red[0] = {100.3, 200.7, 300.1};
-    const std::vector<double> target = d.r_red[0];
+    d.red[0] = {100.3, 200.7, 300.1};
+    refresh_views(d);
+    const std::vector<double> target = d.red[0];
     do_division(d, 0, terminal);
 
     double total = 0.0, total_of_sums = 0.0;
@@ -200,15 +205,15 @@ TEST(RedDivide, AnswersComplaintsAndRows)
     const std::string no = "You must type 'y' or 'n' only\n";
     const std::string q1 = "Wanna include curve#01? (y/n)";
     const std::string q2 = "Wanna include curve#02? (y/n)";
-    const std::string q3 = "Wanna include curve#03? (y/n)";
+    /* curve 3, the sky, is never asked */
     const DialogueCase cases[] = {
         /* the last answer clears the question: "" */
-        {"one line answers in a row", "yyn", 0, 1, {0, 0, 0, 1}, {q1, q2, q3, ""}},
-        {"newline after answer is wrong", "y\ny\nn\n", 0, 1, {0, 0, 0, 1},
-         {q1, q2, no, q2, q3, no, q3, ""}},
-        {"upper case, blank and other letters are wrong", "Yyx ny", 0, 1,
-         {0, 0, 1, 0}, {q1, no, q1, q2, no, q2, no, q2, q3, ""}},
-        {"only sky compares", "nny", 0, 1, {0, 1, 1, 0}, {q1, q2, q3, ""}},
+        {"one line answers in a row", "yy", 0, 1, {0, 0, 0, 1}, {q1, q2, ""}},
+        {"newline after answer is wrong", "y\ny\n", 0, 1, {0, 0, 0, 1},
+         {q1, q2, no, q2, ""}},
+        {"upper case, blank and other letters are wrong", "Yyx n", 0, 1,
+         {0, 0, 1, 1}, {q1, no, q1, q2, no, q2, no, q2, ""}},
+        {"only curve 2 compares", "ny", 0, 1, {0, 1, 0, 1}, {q1, q2, ""}},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
@@ -228,18 +233,19 @@ TEST(RedDivide, AnswersComplaintsAndRows)
     }
 }
 
-TEST(RedDivide, AskedCurvesSkipTheTargetAndDividesWithSkyRemovedFirst)
+TEST(RedDivide, AskedCurvesSkipTheTargetAndTheSkyAndDivideWithSkyRemovedFirst)
 {
     four_curves();
     bc.select = 2;
     ASSERT_EQ(add_sky(viewer), 1);
-    feed_stdin("yyn");
+    feed_stdin("yy");
     EXPECT_EQ(divide(viewer), 1);
     auto texts = screen.texts("bottom");
+    ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(texts[0], "Active curve = # 02\n");
     EXPECT_EQ(texts[2], "Wanna include curve#00? (y/n)");
     EXPECT_EQ(texts[3], "Wanna include curve#01? (y/n)");
-    EXPECT_EQ(texts[4], "Wanna include curve#03? (y/n)");
+    EXPECT_EQ(texts[4], "");            /* the sky, curve 3, is not offered */
     EXPECT_EQ(d.divide[2], (std::vector<int>{0, 0, 0, 1}));
     EXPECT_EQ(d.sky_flag, 0);
     /* every star is sky-free again, the target then divided */
@@ -276,15 +282,15 @@ TEST(RedDivide, RefusalsChangeNothing)
         bc.select = k.select;
         if (!k.zero_comp.empty())
             d.r_raw[1] = k.zero_comp;
-        const auto red = d.r_red, shown = d.r;
+        const auto red = values_of(d.r_red), shown = values_of(d.r);
         feed_stdin(k.input);
         EXPECT_EQ(divide(viewer), 0);
         EXPECT_EQ(screen.last_bottom(), k.last);
         EXPECT_EQ(d.divide, std::vector<std::vector<int>>(4, std::vector<int>(4, 1)));
         EXPECT_EQ(d.reducing, 0);
         EXPECT_EQ(d.sky_flag, 1);
-        EXPECT_EQ(d.r_red, red);
-        EXPECT_EQ(d.r, shown);
+        EXPECT_EQ(values_of(d.r_red), red);
+        EXPECT_EQ(values_of(d.r), shown);
     }
 }
 
@@ -320,13 +326,13 @@ TEST(RedRestore, OneOrAllCurves)
         ASSERT_EQ(add_sky(viewer), 1);
         for (auto &c : d.r_red)
             c[0] += 1000;
-        const auto red = d.r_red, shown = d.r;
+        const auto red = values_of(d.r_red);
         const auto marks = d.divide;
         bc.select = k.select;
         EXPECT_EQ(restore_curve(viewer), 1);
         EXPECT_EQ(d.reducing, 0);
         EXPECT_EQ(d.sky_flag, k.sky_after);
-        EXPECT_EQ(d.r, shown);
+        EXPECT_EQ(values_of(d.r), values_of(d.r_red));  /* what is reduced now */
         EXPECT_EQ(d.divide, marks);
         for (int c = 0; c < 4; c++)
             EXPECT_EQ(d.r_red[c], k.restored[c] ? d.r_raw[c] : red[c]) << c;

@@ -143,9 +143,6 @@ TEST_F(Reread, KeepsDeletionsAndTheSkyChoiceAndRefillsTheShownVersion)
             bc.kindofdisplay = m.mode;
             ASSERT_EQ(add_sky(viewer), 1);
             d.del[0][1] = d.del[2][0] = 1;
-            d.r_ft[1][2] = 4242;          /* a curve never transformed */
-            for (auto &c : d.r)
-                c[0] = -1;
             reread(text);
             reread(text);
             EXPECT_EQ(d.sky_flag, 1);
@@ -159,11 +156,10 @@ TEST_F(Reread, KeepsDeletionsAndTheSkyChoiceAndRefillsTheShownVersion)
                     EXPECT_EQ(d.r_red[k][j], d.r_raw[k][j] + d.r_raw[3][j]) << k << "," << j;
                 EXPECT_EQ(d.r_red[3][j], d.r_raw[3][j]);
             }
-            EXPECT_EQ(d.r_ft[1][2], 4242);
-            const auto &shown = m.mode == RAW ? d.r_raw : m.mode == REDUCED ? d.r_red : d.r_ft;
+            EXPECT_TRUE(d.r_ft[1].empty()) << "a curve never transformed";
+            /* no spectrum: TRANSFORMED mode shows the reduced values */
             for (int k = 0; k < 4; k++)
-                for (int j = 0; j < d.nr; j++)
-                    EXPECT_EQ(d.r[k][j], shown[k][j]) << k << "," << j;
+                EXPECT_EQ(d.r[k].data(), m.mode == RAW ? d.r_raw[k].data() : d.r_red[k].data());
             EXPECT_EQ(subtract_sky(viewer), 1);  /* the flag told the truth */
             EXPECT_EQ(d.r_red[0][1], d.r_raw[0][1]);
         }
@@ -281,7 +277,8 @@ TEST_F(Reread, EmptiedFileKeepsTheOldData)
 {
     load(fixture("reread_start.txt"));
     reread(fixture("reread_grown.txt"));
-    const auto raw = d.r_raw, shown = d.r;
+    const auto raw = d.r_raw;
+    const auto shown = values_of(d.r);
     const auto t = d.t;
     const char *emptied[] = {"", "t a b c d\n", "\n# nothing\n", "12 13 14"};
     for (const char *text : emptied) {
@@ -292,7 +289,7 @@ TEST_F(Reread, EmptiedFileKeepsTheOldData)
         EXPECT_EQ(d.nr, 4);
         EXPECT_EQ(d.nc, 4);
         EXPECT_EQ(d.r_raw, raw);
-        EXPECT_EQ(d.r, shown);
+        EXPECT_EQ(values_of(d.r), shown);
         EXPECT_EQ(d.t, t);
     }
     reread(fixture("reread_start.txt"));          /* back again */
@@ -330,10 +327,9 @@ TEST_F(Reread, ArraysGrowBeyondTheirFirstSize)
     reread(text);
     ASSERT_EQ(d.nr, n);
     EXPECT_GE(d.t.size(), static_cast<size_t>(n));
-    EXPECT_GE(d.freq.size(), static_cast<size_t>(n));
     for (int k = 0; k < 4; k++) {
         EXPECT_GE(d.r[k].size(), static_cast<size_t>(n));
-        EXPECT_GE(d.r_ft[k].size(), static_cast<size_t>(n));
+        EXPECT_TRUE(d.r_ft[k].empty()) << "no spectrum, no room for one";
         EXPECT_GE(d.del[k].size(), static_cast<size_t>(n));
     }
     EXPECT_EQ(d.t[n - 1], n - 1);

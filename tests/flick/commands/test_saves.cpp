@@ -11,6 +11,7 @@
 #include "screen_log.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ namespace {
 
 /* A picture "encoded" as a fixed text, as long as a small PNG file. */
 struct FakeImage : ScreenLog, ImageCanvas {
-    bool png(std::string &bytes, std::string &) override
+    bool encode(std::string &bytes, std::string &) override
     {
         bytes = std::string(4000, 'P');
         return true;
@@ -62,7 +63,7 @@ void setup()
     QuietLog quiet;
     ASSERT_TRUE(prewhiten_start(pw, d, 0, quiet));
     ASSERT_TRUE(prewhiten_next(pw, d, quiet));
-    viewer.make_image = [](unsigned, unsigned) -> std::unique_ptr<ImageCanvas> {
+    viewer.make_image = [](const ImageRequest &) -> std::unique_ptr<ImageCanvas> {
         return std::make_unique<FakeImage>();
     };
 }
@@ -110,6 +111,30 @@ TEST(Saves, EachWritesItsFileWhole)
         }
         EXPECT_EQ(temporaries(), 0);
     }
+}
+
+/* A save onto a dangling symbolic link (through a second link, relative
+ * to its folder) creates the file the links point at; the links stay. */
+TEST(Saves, DanglingLinkGetsItsTargetMade)
+{
+    setup();
+    const std::string target = scratch::path("made.txt"), first = scratch::path("link1"),
+                      second = scratch::path("link2");
+    for (const std::string &f : {target, first, second})
+        std::remove(f.c_str());
+    ASSERT_EQ(symlink("made.txt", first.c_str()), 0);
+    ASSERT_EQ(symlink("link1", second.c_str()), 0);
+    scratch::feed_stdin(second + "\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(save_data(viewer), 0);
+    testing::internal::GetCapturedStdout();
+    struct stat sb;
+    ASSERT_EQ(lstat(second.c_str(), &sb), 0);
+    EXPECT_TRUE(S_ISLNK(sb.st_mode)) << "the link is kept";
+    ASSERT_EQ(lstat(target.c_str(), &sb), 0);
+    EXPECT_TRUE(S_ISREG(sb.st_mode));
+    EXPECT_EQ(scratch::slurp(target).rfind("      0.0000000 1.000000e+03\n", 0), 0u);
+    EXPECT_EQ(temporaries(), 0);
 }
 
 /* Each save under the limit and onto /dev/full, in a child process (the

@@ -104,7 +104,7 @@ TEST(StatsRms, RefusesWithoutCurveOrWithTooFewSamples)
         double s = rms(viewer);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_LT(s, 0.0);
-        EXPECT_EQ(out, "");
+        EXPECT_EQ(out, std::string(k.msg) + "\n");   /* the strip and the terminal */
         EXPECT_EQ(screen.last_bottom(), k.msg);
         EXPECT_EQ(d.rms, 7.5);
     }
@@ -124,7 +124,9 @@ TEST(StatsRms, TwoUsableSamplesAmongDeletedOnesAreEnough)
     EXPECT_NEAR(s, std::sqrt(2.0), 1e-12);
 }
 
-TEST(StatsRms, NonFiniteValuesPrintAsTheLibraryDoes)
+/* A value that is not a finite number is left out like a deleted one:
+ * 1 and 3 remain, mean 2, scatter sqrt(2). */
+TEST(StatsRms, NonFiniteValuesAreLeftOut)
 {
     make_store(1, {1, INFINITY, 3});
     bc.select = 0;
@@ -133,10 +135,8 @@ TEST(StatsRms, NonFiniteValuesPrintAsTheLibraryDoes)
     testing::internal::CaptureStdout();
     double s = rms(viewer);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(std::isnan(s));
-    EXPECT_EQ(out.rfind("First 0 Last 3 Used 3 ", 0), 0u) << out;
-    EXPECT_NE(out.find("nan"), std::string::npos) << out;
-    EXPECT_NE(out.find("inf"), std::string::npos) << out;
+    EXPECT_NEAR(s, std::sqrt(2.0), 1e-15);
+    EXPECT_EQ(out, "First 0 Last 3 Used 2 1.414214 2.000000 1.414214\n");
 }
 
 class StatsSave : public testing::Test {
@@ -161,7 +161,8 @@ TEST_F(StatsSave, OneCurveFormByteForByte)
     d.del[0][2] = 1;        /* marks of another curve do not count */
     bc.select = 1;
     for (int j = 0; j < 2; j++)
-        d.r[j] = {987.25, 1.5, -2e-9};
+        d.r_raw[j] = {987.25, 1.5, -2e-9};
+    refresh_views(d);
     std::string out = save(file + "\n");
     EXPECT_EQ(out, file + "\n");
     EXPECT_EQ(scratch::slurp(file),
@@ -202,8 +203,9 @@ TEST_F(StatsSave, AllCurvesFormLeavesOutSamplesDeletedInAnyCurve)
 {
     make_store(2, {0, 0, 0, 0});
     d.t[0] = 1234.5;
-    d.r[0] = {987.25, 1, 2, 3};
-    d.r[1] = {12.5, 4, 5, 6};
+    d.r_raw[0] = {987.25, 1, 2, 3};
+    d.r_raw[1] = {12.5, 4, 5, 6};
+    refresh_views(d);
     d.del[0][1] = 1;
     d.del[1][2] = 1;
     d.del[1][3] = -1;       /* restored: present */
@@ -301,7 +303,7 @@ TEST_F(StatsSave, EndOfInputAbandonsTheSave)
         make_store(1, {3});
         bc.select = 0;
         std::string out = save(in);
-        EXPECT_EQ(out, "");
+        EXPECT_EQ(out, "No file name read: nothing saved\n");
         EXPECT_EQ(screen.last_bottom(), "No file name read: nothing saved");
     }
     /* after a refused name, end of input ends the dialogue as well */

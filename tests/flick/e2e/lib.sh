@@ -275,3 +275,79 @@ wait_drawn() {
     shift 2
     wait_until "$limit" _drawn "$@"
 }
+
+# gap_fits FILE: a FITS light curve of 402 rows (astropy, python3 of the
+# system): TIME = 1000 + t, t = 0 .. 2 d and 3 .. 5 d every 0.01 d (a gap
+# of one day), BJDREFI 2457000, TIMESYS TDB, TIMEREF SOLARSYSTEM;
+# SAP_FLUX 1000 + 0.01 (j mod 10), PDCSAP_FLUX 1000 + 5 sin(2 pi 3.1 t)
+# with NaN for 0.80 <= t <= 1.00, SAP_BKG 100 + t; QUALITY 1 with all
+# three fluxes 5000 for 3.60 <= t <= 3.80 (rows 261 .. 281).
+gap_fits() {
+    /usr/bin/python3 - "$1" <<'PY' || fail "cannot write the FITS file (python3-astropy)"
+import sys
+import numpy as np
+from astropy.io import fits
+j = np.arange(402)
+t = np.where(j <= 200, j * 0.01, (j + 99) * 0.01)
+sap = 1000 + 0.01 * (j % 10)
+pdc = 1000 + 5 * np.sin(2 * np.pi * 3.1 * t)
+bkg = 100 + t
+pdc[(t >= 0.795) & (t <= 1.005)] = np.nan
+q = ((t >= 3.595) & (t <= 3.805)).astype(np.int32)
+for a in (sap, pdc, bkg):
+    a[q == 1] = 5000
+cols = [fits.Column(name="TIME", format="D", array=1000 + t),
+        fits.Column(name="SAP_FLUX", format="D", unit="e-/s", array=sap),
+        fits.Column(name="SAP_BKG", format="D", unit="e-/s", array=bkg),
+        fits.Column(name="PDCSAP_FLUX", format="D", unit="e-/s", array=pdc),
+        fits.Column(name="QUALITY", format="J", array=q)]
+h = fits.BinTableHDU.from_columns(cols)
+for k, v in (("BJDREFI", 2457000), ("BJDREFF", 0.0), ("TIMESYS", "TDB"),
+             ("TIMEREF", "SOLARSYSTEM")):
+    h.header[k] = v
+fits.HDUList([fits.PrimaryHDU(), h]).writeto(sys.argv[1])
+PY
+}
+
+# frame_box FILE COLOUR: "x0 y0 x1 y1" of the plot area's frame, the
+# lines of that colour that run over half the width and a third of the
+# height.
+frame_box() {
+    awk -v want="$2" '
+        { sub(/#.*/, ""); for (i = 1; i <= NF; i++) {
+              if (nh < 4) { hd[nh++] = $i; continue }
+              v[nv++] = $i } }
+        END { W = hd[1]; H = hd[2]
+              for (k = 0; k < W * H; k++)
+                  if (sprintf("%02x%02x%02x", v[3*k], v[3*k+1], v[3*k+2]) == want) {
+                      row[int(k / W)]++; col[k % W]++ }
+              for (y in row) if (row[y] > W / 2) { if (y0 == "" || y + 0 < y0) y0 = y + 0
+                                                  if (y + 0 > y1) y1 = y + 0 }
+              for (x in col) if (col[x] > H / 3) { if (x0 == "" || x + 0 < x0) x0 = x + 0
+                                                  if (x + 0 > x1) x1 = x + 0 }
+              print x0, y0, x1, y1 }' "$1"
+}
+
+# On a picture (plain PPM) of gap_fits' run, 5 days across the plot:
+#   gap_frame FILE   sets fx0 fy0 fx1 fy1 (the frame), px and ww (the plot
+#                    area's first column and width); fails without a frame
+#   gap_col T        the column of time T (days since the first sample)
+#   gap_empty FILE   fails when a curve has a pixel inside the gap
+gap_frame() {
+    read -r fx0 fy0 fx1 fy1 < <(frame_box "$1" 7f7f7f)
+    [ -n "$fy1" ] || fail "no plot frame"
+    px=$((fx0 + 1)); ww=$((fx1 - fx0 - 1))
+}
+
+gap_col() {
+    awk -v t="$1" -v px=$px -v ww=$ww 'BEGIN { print px + int(t / 5 * ww) }'
+}
+
+gap_empty() {
+    local k n
+    for k in 0 1 2; do
+        n=$(count_colour "$1" "$(curve_rgb $k)" $(($(gap_col 2.0) + 3)) $((fy0 + 1)) \
+            $(($(gap_col 3.0) - 1)) $((fy1 - 1)))
+        check_eq "$n" 0 "curve $k: pixels inside the gap"
+    done
+}

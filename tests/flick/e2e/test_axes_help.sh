@@ -17,27 +17,18 @@ sleep 0.5; shoot "$WORK/a.ppm"
 
 # The frame's corners: its top row and left column are the frame-coloured
 # lines with the most pixels; the plot area lies inside.
-read -r fx0 fy0 fx1 fy1 < <(awk -v want=$FRAME '
-    { sub(/#.*/, ""); for (i = 1; i <= NF; i++) {
-          if (nh < 4) { hd[nh++] = $i; continue }
-          v[nv++] = $i } }
-    END { W = hd[1]; H = hd[2]
-          for (k = 0; k < W * H; k++)
-              if (sprintf("%02x%02x%02x", v[3*k], v[3*k+1], v[3*k+2]) == want) {
-                  row[int(k / W)]++; col[k % W]++ }
-          for (y in row) if (row[y] > W / 2) { if (y0 == "" || y + 0 < y0) y0 = y + 0
-                                              if (y + 0 > y1) y1 = y + 0 }
-          for (x in col) if (col[x] > H / 3) { if (x0 == "" || x + 0 < x0) x0 = x + 0
-                                              if (x + 0 > x1) x1 = x + 0 }
-          print x0, y0, x1, y1 }' "$WORK/a.ppm")
+read -r fx0 fy0 fx1 fy1 < <(frame_box "$WORK/a.ppm" $FRAME)
 [ -n "$fy1" ] && [ "$fx0" -gt 10 ] && [ "$fy0" -gt 10 ] && [ "$fy1" -lt 440 ] \
     || fail "no frame about a plot area with margins: '$fx0 $fy0 $fx1 $fy1'"
 
-# Labels: under the time axis and left of the value axis.
+# Labels: under the time axis; left of the plot every band's numbers in
+# its curve's colour, with nothing selected.
 below=$(count_colour "$WORK/a.ppm" $LABEL "$fx0" $((fy1 + 2)) 599 $((fy1 + 40)))
 [ "$below" -gt 40 ] || fail "time axis: $below label pixels under the plot"
-left=$(count_colour "$WORK/a.ppm" $LABEL 0 0 $((fx0 - 1)) "$fy0")
-[ "$left" -gt 20 ] || fail "value axis: $left label pixels over the left margin"
+for k in 0 1 2 3; do
+    left=$(count_colour "$WORK/a.ppm" "$(curve_rgb $k)" 0 "$fy0" $((fx0 - 2)) "$fy1")
+    [ "$left" -gt 20 ] || fail "value axis of band $k: $left label pixels left of the plot"
+done
 # Legend: every curve's colour in the strip above the plot, where no
 # curve is drawn.
 for k in 0 1 2 3; do

@@ -13,19 +13,7 @@ awk -v n=$N -v a=$P0 -v b=$P1 'BEGIN { for (i = 0; i < n; i++)
 # "x0 y0 x1 y1" of the plot area's frame: the longest frame-coloured row
 # and column lines.
 frame_of() {
-    awk '
-        { sub(/#.*/, ""); for (i = 1; i <= NF; i++) {
-              if (nh < 4) { hd[nh++] = $i; continue }
-              v[nv++] = $i } }
-        END { W = hd[1]; H = hd[2]
-              for (k = 0; k < W * H; k++)
-                  if (v[3*k] == 127 && v[3*k+1] == 127 && v[3*k+2] == 127) {
-                      row[int(k / W)]++; col[k % W]++ }
-              for (y in row) if (row[y] > W / 2) { if (y0 == "" || y + 0 < y0) y0 = y + 0
-                                                  if (y + 0 > y1) y1 = y + 0 }
-              for (x in col) if (col[x] > H / 3) { if (x0 == "" || x + 0 < x0) x0 = x + 0
-                                                  if (x + 0 > x1) x1 = x + 0 }
-              print x0, y0, x1, y1 }' "$1"
+    frame_box "$1" 7f7f7f
 }
 
 # "first last" columns of the plateau: white pixels of the plot area in

@@ -30,13 +30,15 @@ last_table() {
          END { for (i = 1; i <= n; i++) print row[i] }' "$WORK/out"
 }
 tables() { grep -c '^Frequencies of curve 0' "$WORK/out"; }
+# A condition for wait_until, counted afresh at each try.
+tables_reach() { [ "$(tables)" -ge "$1" ]; }
 
 # With no curve selected n finds nothing: the first table comes after the
 # selection.
 send_keys n $pad
 send_keys shift+F1 $pad ctrl+t $pad
 send_keys n $pad
-wait_until 20 [ "$(tables)" -ge 1 ] || fail "no table after the first n"
+wait_until 20 tables_reach 1 || fail "no table after the first n"
 check_eq "$(tables)" 1 "a table was printed with no curve selected"
 rows=$(last_table)
 check_eq "$(echo "$rows" | wc -l)" 1 "one frequency after one step"
@@ -44,30 +46,30 @@ echo "$rows" | awk '{ exit !($1 == 1 && ($2 - 15) ^ 2 < 1e-4 && ($4 - 200) ^ 2 <
     || fail "first frequency is not 15 c/d of amplitude 200: $rows"
 
 send_keys n $pad
-wait_until 20 [ "$(tables)" = 2 ] || fail "no table after the second n"
+wait_until 20 tables_reach 2 || fail "no table after the second n"
 rows=$(last_table)
 check_eq "$(echo "$rows" | wc -l)" 2 "two frequencies after two steps"
 echo "$rows" | awk 'NR == 2 { exit !(($2 - 23.7) ^ 2 < 1e-4 && ($4 - 80) ^ 2 < 4) }' \
     || fail "second frequency is not 23.7 c/d of amplitude 80: $rows"
 
 send_keys z $pad
-wait_until 20 [ "$(tables)" = 3 ] || fail "no table after z"
+wait_until 20 tables_reach 3 || fail "no table after z"
 check_eq "$(last_table | wc -l)" 1 "z did not take the last frequency back"
 
 saved=$WORK/table.txt
 flick_type "$saved"
 send_keys t $pad
 wait_until 10 [ -s "$saved" ] || fail "the table was not saved"
-check_eq "$(head -1 "$saved")" "# n frequency sigma_f amplitude sigma_A phase sigma_phase snr" \
+check_eq "$(head -1 "$saved")" "# n frequency sigma_f amplitude sigma_A phase sigma_phase snr fap combination" \
     "saved table header"
 check_eq "$(grep -vc '^#' "$saved")" 1 "saved table rows"
 
 # A range of 20..30 c/d: the refit keeps 15 c/d, the next step finds 23.7.
 flick_type "20 30 10"
 send_keys g $pad
-wait_until 20 [ "$(tables)" = 4 ] || fail "no table after g"
+wait_until 20 tables_reach 4 || fail "no table after g"
 send_keys n $pad
-wait_until 20 [ "$(tables)" = 5 ] || fail "no table after n in the new range"
+wait_until 20 tables_reach 5 || fail "no table after n in the new range"
 last_table | awk 'NR == 2 { exit !(($2 - 23.7) ^ 2 < 1e-4) }' \
     || fail "the step in 20..30 c/d did not find 23.7: $(last_table)"
 exit 0

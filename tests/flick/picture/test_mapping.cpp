@@ -87,26 +87,35 @@ TEST(MappingRows, DeletedSampleSitsOnTheTopRowInItsPlace)
 }
 
 /* Point k of a spectrum is a frequency, not sample k: the deletion mark of
- * sample k does not put it on the top row, overlaid or in a band.  A curve
- * whose spectrum was refused still shows its samples with their marks. */
+ * sample k does not take it off the picture, overlaid (classic: the top
+ * row) or in a band (painted: not drawn at all).  A curve whose spectrum
+ * was refused still shows its samples with their marks. */
 TEST(MappingRows, SpectrumPointsCarryNoDeletionMarks)
 {
-    struct Case { int bands; short spectrum; bool on_top; };
+    struct Case { int bands; short spectrum; bool gone; };
     const Case cases[] = {{0, 1, false}, {1, 1, false}, {0, 0, true}, {1, 0, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bands);
         setup(1, 10);
-        d.r[0] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+        d.r_ft[0] = d.r_raw[0] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
         d.del[0][3] = 1;
         d.ft_shown.assign(1, c.spectrum);
         bc.kindofdisplay = TRANSFORMED;
+        show_version(d, TRANSFORMED);
         bc.repaint = bc.bands = c.bands;
         ReMap(sc);
-        const int top = c.bands ? bc.plot_bands[0].top : 0;
-        EXPECT_EQ(pl.n[3].y == top, c.on_top) << "spectrum " << c.spectrum;
-        if (!c.on_top) {    /* between its neighbours, as 8 lies between 7 and 9 */
-            EXPECT_LT(pl.n[3].y, pl.n[2].y);
-            EXPECT_GT(pl.n[3].y, pl.n[4].y);
+        Point p[5];
+        for (int k = 2; k <= 4; k++)
+            p[k] = pl.n.empty() ? Point{} : pl.n[k];
+        bool drawn[5] = {true, true, true, true, true};
+        if (c.bands)
+            for (int k = 2; k <= 4; k++)
+                drawn[k] = sample_point(sc, 0, k, p[k]);
+        const bool gone = c.bands ? !drawn[3] : p[3].y == 0;
+        EXPECT_EQ(gone, c.gone) << "spectrum " << c.spectrum;
+        if (!c.gone) {      /* between its neighbours, as 8 lies between 7 and 9 */
+            EXPECT_LT(p[3].y, p[2].y);
+            EXPECT_GT(p[3].y, p[4].y);
         }
     }
 }

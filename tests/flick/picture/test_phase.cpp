@@ -37,12 +37,23 @@ void setup()
     screen.clear();
 }
 
-const ScreenCall *last_run()
+/* The folded samples: the first run painted (the binned means follow). */
+const ScreenCall *points_run()
 {
-    for (auto it = screen.calls.rbegin(); it != screen.calls.rend(); ++it)
-        if (it->what == "run")
-            return &*it;
+    for (const ScreenCall &c : screen.calls)
+        if (c.what == "run")
+            return &c;
     return nullptr;
+}
+
+/* The runs painted after the samples: the means' line and their marks. */
+std::vector<const ScreenCall *> mean_runs()
+{
+    std::vector<const ScreenCall *> runs;
+    for (const ScreenCall &c : screen.calls)
+        if (c.what == "run" && &c != points_run())
+            runs.push_back(&c);
+    return runs;
 }
 
 TEST(Phase, EachKeptSampleIsPaintedTwiceAtItsPhase)
@@ -52,7 +63,7 @@ TEST(Phase, EachKeptSampleIsPaintedTwiceAtItsPhase)
     bc.fold_curve = 1;
     Paint(sc);
 
-    const ScreenCall *run = last_run();
+    const ScreenCall *run = points_run();
     ASSERT_NE(run, nullptr);
     ASSERT_EQ(run->points.size(), 2u * (NR - 1));   /* the deleted one left out */
 
@@ -92,6 +103,64 @@ TEST(Phase, EachKeptSampleIsPaintedTwiceAtItsPhase)
             colour = c.text;
     }
     EXPECT_EQ(colour, bc.color[1]);
+}
+
+/* Four bins of phase: the mean of each, computed here from the phases,
+ * stands at the bin's middle, twice over (0 to 2), higher means higher
+ * up; with no bins nothing is drawn over the points. */
+TEST(Phase, BinnedMeansStandAtTheBinsMiddles)
+{
+    setup();
+    bc.fold_f = F;
+    bc.fold_curve = 1;
+    bc.fold_bins = 4;
+    Paint(sc);
+    std::vector<const ScreenCall *> runs = mean_runs();
+    ASSERT_EQ(runs.size(), 2u);
+    const ScreenCall &line = *runs[0];
+    EXPECT_EQ(line.cnct, 1);
+    ASSERT_EQ(line.points.size(), 8u);
+    double sum[4] = {}, n[4] = {};
+    for (int j = 0; j < NR; j++) {
+        if (j == 5)
+            continue;
+        const double cycles = (d.t[j] - d.t[0]) * F;
+        const int b = static_cast<int>((cycles - std::floor(cycles)) * 4);
+        sum[b] += d.r_red[1][j];
+        n[b] += 1;
+    }
+    for (int k = 0; k < 8; k++) {
+        const double phase = (k / 4 + (k % 4 + 0.5) / 4.0) / 2.0;
+        EXPECT_NEAR(line.points[k].x, X0 + phase * (W - 1), 1.0) << k;
+    }
+    for (int a = 0; a < 4; a++)
+        for (int b = 0; b < 4; b++)
+            if (sum[a] / n[a] > sum[b] / n[b] + 0.5) {
+                EXPECT_LT(line.points[a].y, line.points[b].y) << a << " " << b;
+            }
+    screen.clear();
+    bc.fold_bins = 0;
+    Paint(sc);
+    EXPECT_TRUE(mean_runs().empty());
+}
+
+/* The diagram has a value axis with numbers, and its title stands on the
+ * head strip. */
+TEST(Phase, ValueAxisHasNumbersAndTheTitleIsOnTheHeadStrip)
+{
+    setup();
+    scratch::feed_stdin("7.5\n");
+    EXPECT_EQ(fold_view(viewer), 1);
+    EXPECT_EQ(screen.texts("top").back().find("Phase diagram: curve 1 folded on f = 7.5"),
+              0u);
+    screen.clear();
+    Paint(sc);
+    int numbers = 0;
+    for (const ScreenCall &c : screen.calls)
+        if (c.what == "text" && !c.text.empty() && c.text.find_first_not_of("-.0123456789")
+                                                       == std::string::npos)
+            numbers++;
+    EXPECT_GE(numbers, 5 + 2);          /* five phases and some values */
 }
 
 TEST(Phase, KeyTakesATypedFrequencyAndClosesAgain)
@@ -136,7 +205,7 @@ TEST(Phase, DiagramFollowsAndKeepsTheSelection)
     EXPECT_EQ(bc.fold_f, 7.5);
     screen.clear();
     Paint(sc);
-    const ScreenCall *run = last_run();
+    const ScreenCall *run = points_run();
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->points.size(), 2u * (NR - 1));   /* curve 1, its deleted sample out */
     EXPECT_EQ(fold_view(viewer), 1);

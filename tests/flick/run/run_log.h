@@ -16,4 +16,19 @@ struct SaidLog : Log {
     void warn(const std::string &text) override { err += text; }
 };
 
+/* The records of one run, loaded and re-read as the viewer does. */
+struct OneRun {
+    DATA d;
+    ReadState rs;
+    Prewhitening pw;
+    SaidLog log;
+    std::string fatal;
+
+    bool load(const std::string &path) { return Loaddata(d, rs, path.c_str(), log, fatal); }
+    Change reread(const std::string &path, int mode = RAW)
+    {
+        return ReLoaddata(d, rs, pw, path.c_str(), mode, log);
+    }
+};
+
 #endif

@@ -1,8 +1,10 @@
 /* Light curves from FITS binary tables: a small TESS-like table written
- * here with CFITSIO, loaded, and re-read after rows are appended. */
+ * here with CFITSIO, loaded, and re-read after rows are appended; headers
+ * that claim what the file does not hold; the choice of the curves. */
 #include <gtest/gtest.h>
 
 #include "run_log.h"
+#include "scratch.h"
 #include "view.h"
 
 #include <fitsio.h>
@@ -195,7 +197,8 @@ TEST_F(Fits, GrownTableIsReReadFromItsNewRowsAndKeepsTheUsersMarks)
                 EXPECT_EQ(d.r[k][j], d.r_raw[k][j]) << k << "," << j;
             }
 
-    /* a table written anew with other times is read whole */
+    /* a table written anew with other times is read whole; the marks
+     * follow the times */
     std::vector<Row> moved = ROWS;
     for (auto &r : moved)
         r.time += 10;
@@ -205,7 +208,7 @@ TEST_F(Fits, GrownTableIsReReadFromItsNewRowsAndKeepsTheUsersMarks)
     EXPECT_EQ(c.from, 0);           /* read whole */
     ASSERT_EQ(d.nr, 6);
     EXPECT_DOUBLE_EQ(d.t[0], moved[0].time + 2457000.25);
-    EXPECT_EQ(d.del[0][1], DELETED) << "marks stay on samples that still exist";
+    EXPECT_EQ(d.del[0][1], PRESENT) << "a mark follows its sample's time, which is gone";
 }
 
 TEST_F(Fits, TableWithoutTimeIsRefused)
@@ -227,4 +230,203 @@ TEST_F(Fits, TableWithoutTimeIsRefused)
                          + ": no binary table with a TIME column");
 }
 
+/* A header that claims more rows than the file holds is bounded by the
+ * rows there: 2^31 claimed in a file of one 2880-byte block of 32-byte
+ * rows (90 rows, the first ones written, the others the block's zero
+ * fill), at the load and when a followed table's header is written ahead
+ * of its rows. */
+TEST_F(Fits, RowsClaimedBeyondTheFileAreNotRead)
+{
+    const LONGLONG claimed = 1LL << 31;
+    /* the card written over in the file's bytes: CFITSIO would extend
+     * the file to what the header says */
+    auto claim = [&] {
+        std::string bytes = scratch::slurp(path);
+        const std::size_t at = bytes.find("NAXIS2  =", 2880);
+        ASSERT_NE(at, std::string::npos);
+        char card[81];
+        std::snprintf(card, sizeof card, "NAXIS2  = %20lld / rows claimed%*s", claimed, 35, "");
+        bytes.replace(at, 80, card, 80);
+        std::FILE *out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    };
+    create(true);
+    write_rows(std::vector<Row>(ROWS.begin(), ROWS.begin() + 4), 0);
+    load();
+    ASSERT_EQ(d.nr, 4);
+    claim();                        /* a followed table: the header first */
+    reread();
+    EXPECT_EQ(d.nr, 90);
+    EXPECT_EQ(rs.bytes_read, (90u - 4 + 1) * 32);  /* the new rows and the one before */
+
+    create(true);
+    write_rows(ROWS, 0);
+    claim();
+    load();
+    EXPECT_EQ(d.nr, 90);
+    expect_rows(std::vector<Row>(ROWS.begin(), ROWS.begin() + 4), 0);
+}
+
+/* A reference time that is no finite number refuses the table. */
+TEST_F(Fits, ReferenceTimeThatIsNotANumberIsRefused)
+{
+    create(true);
+    write_rows(ROWS, 0);
+    fitsfile *f = nullptr;
+    int status = 0;
+    ASSERT_EQ(fits_open_table(&f, path.c_str(), READWRITE, &status), 0);
+    char nan_text[] = "NaN";
+    fits_update_key(f, TSTRING, "BJDREFF", nan_text, nullptr, &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+    std::string fatal;
+    load(&fatal);
+    EXPECT_EQ(fatal, "Cannot read the FITS table of " + path
+                         + ": BJDREFI or BJDREFF is not a finite number");
+}
+
+/* Tables of many columns: TIME, `fluxes` columns FLUX_1.., and the
+ * background-like columns named in `backgrounds`, in that order. */
+void many_columns(const std::string &path, int fluxes, const std::vector<std::string> &backgrounds)
+{
+    std::remove(path.c_str());
+    std::vector<std::string> names = {"TIME"};
+    for (int k = 1; k <= fluxes; k++)
+        names.push_back("FLUX_" + std::to_string(k));
+    names.insert(names.end(), backgrounds.begin(), backgrounds.end());
+    std::vector<char *> ttype, tform;
+    for (auto &n : names) {
+        ttype.push_back(&n[0]);
+        tform.push_back(const_cast<char *>("D"));
+    }
+    fitsfile *f = nullptr;
+    int status = 0;
+    fits_create_file(&f, path.c_str(), &status);
+    fits_create_img(f, 8, 0, nullptr, &status);
+    fits_create_tbl(f, BINARY_TBL, 0, static_cast<int>(names.size()), ttype.data(), tform.data(),
+                    nullptr, "LC", &status);
+    for (int c = 1; c <= static_cast<int>(names.size()); c++) {
+        const double v[2] = {10.0 * c, 10.0 * c + 1};
+        fits_write_col(f, TDOUBLE, c, 1, 1, 2, const_cast<double *>(v), &status);
+    }
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+}
+
+/* The background comes last, and the first background-like column is it:
+ * with more numeric columns than curves, room is kept for it. */
+TEST_F(Fits, TheFirstBackgroundColumnIsTheSkyAndAlwaysHasRoom)
+{
+    const struct {
+        int fluxes;
+        std::vector<std::string> backgrounds;
+        int curves;
+        std::string sky;
+    } cases[] = {
+        {22, {"SAP_BKG"}, MAXCRV, "SAP_BKG"},
+        {2, {"BKG_A", "BACKGROUND"}, 4, "BKG_A"},
+        {25, {"BKG_A", "BACKGROUND"}, MAXCRV, "BKG_A"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fluxes);
+        many_columns(path, c.fluxes, c.backgrounds);
+        load();
+        ASSERT_EQ(d.nc, c.curves);
+        EXPECT_EQ(d.name.back(), c.sky);
+        EXPECT_EQ(d.name.front(), "FLUX_1");
+        /* the sky's values are those of its column: 10 x its number */
+        const int col = 1 + c.fluxes + 1;
+        EXPECT_EQ(d.r_raw[d.nc - 1][1], 10.0 * col + 1);
+    }
+}
+
+/* Integer columns read from their raw bytes: TSCALn and TZEROn applied,
+ * the TNULLn value a NaN that starts deleted; 8-, 16-, 32- and 64-bit. */
+TEST_F(Fits, IntegerColumnsAreScaledAndTheirNullIsDeleted)
+{
+    std::remove(path.c_str());
+    fitsfile *f = nullptr;
+    int status = 0;
+    const char *names[] = {"TIME", "B8", "I16", "J32", "K64"};
+    const char *forms[] = {"D", "B", "I", "J", "K"};
+    fits_create_file(&f, path.c_str(), &status);
+    fits_create_img(f, 8, 0, nullptr, &status);
+    fits_create_tbl(f, BINARY_TBL, 0, 5, const_cast<char **>(names), const_cast<char **>(forms),
+                    nullptr, "LC", &status);
+    double scale = 0.5, zero = 32768.0;
+    long null = -7;
+    fits_update_key(f, TDOUBLE, "TSCAL3", &scale, nullptr, &status);
+    fits_update_key(f, TDOUBLE, "TZERO3", &zero, nullptr, &status);
+    fits_update_key(f, TLONG, "TNULL4", &null, nullptr, &status);
+    fits_set_tscale(f, 3, scale, zero, &status);
+    fits_set_btblnull(f, 4, null, &status);
+    const double t[3] = {1.5, 2.5, 3.5};
+    const double b8[3] = {0, 200, 255}, i16[3] = {16384.5, 32768, 49151.5};
+    const long j32[3] = {-2000000000, -7, 123456};
+    const LONGLONG k64[3] = {-(1LL << 40), 0, 1LL << 50};
+    fits_write_col(f, TDOUBLE, 1, 1, 1, 3, const_cast<double *>(t), &status);
+    fits_write_col(f, TDOUBLE, 2, 1, 1, 3, const_cast<double *>(b8), &status);
+    fits_write_col(f, TDOUBLE, 3, 1, 1, 3, const_cast<double *>(i16), &status);
+    fits_write_col(f, TLONG, 4, 1, 1, 3, const_cast<long *>(j32), &status);
+    fits_write_col(f, TLONGLONG, 5, 1, 1, 3, const_cast<LONGLONG *>(k64), &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+    load();
+    ASSERT_EQ(d.nr, 3);
+    ASSERT_EQ(d.nc, 4);
+    for (int j = 0; j < 3; j++) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(d.t[j], t[j]);
+        EXPECT_EQ(d.r_raw[0][j], b8[j]);
+        EXPECT_EQ(d.r_raw[1][j], i16[j]);
+        EXPECT_EQ(d.r_raw[3][j], static_cast<double>(k64[j]));
+        EXPECT_EQ(d.del[2][j], j == 1 ? DELETED : PRESENT);
+    }
+    EXPECT_EQ(d.r_raw[2][0], -2000000000.0);
+    EXPECT_TRUE(std::isnan(d.r_raw[2][1]));
+    EXPECT_EQ(d.r_raw[2][2], 123456.0);
+}
+
 } // namespace
+
+/* What the table says besides the numbers: the units of the curves
+ * (TUNITn of their columns), the time scale (TIMESYS, TIMEREF), and the
+ * sky: the background column.  And the spectrum of PDCSAP_FLUX, whose
+ * NaN sample starts deleted, is computed (its mean leaves the NaN out). */
+TEST_F(Fits, UnitsTimeScaleSkyAndTheSpectrumOfACurveWithNaN)
+{
+    create(true);
+    std::vector<Row> rows = ROWS;
+    for (int k = 0; k < 40; k++) {   /* enough samples for a spectrum */
+        Row r = ROWS[k % 4];
+        r.time = 1325.31 + 0.0021 * k;
+        r.pdc = 1000.0 + 3.0 * std::sin(0.7 * k);
+        rows.push_back(r);
+    }
+    write_rows(rows, 0);
+    {
+        fitsfile *f = nullptr;
+        int status = 0;
+        ASSERT_EQ(fits_open_table(&f, path.c_str(), READWRITE, &status), 0);
+        fits_update_key(f, TSTRING, "TUNIT3", const_cast<char *>("e-/s"), nullptr, &status);
+        fits_update_key(f, TSTRING, "TUNIT6", const_cast<char *>("e-/s"), nullptr, &status);
+        fits_update_key(f, TSTRING, "TIMESYS", const_cast<char *>("TDB"), nullptr, &status);
+        fits_update_key(f, TSTRING, "TIMEREF", const_cast<char *>("SOLARSYSTEM"), nullptr,
+                        &status);
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+    }
+    load();
+    read_meta(d, path.c_str());
+    EXPECT_EQ(d.unit, (std::vector<std::string>{"e-/s", "e-/s", ""}));
+    EXPECT_EQ(d.time_scale, "BJD_TDB");
+    EXPECT_EQ(sky_of(d), 2);
+    ASSERT_TRUE(std::isnan(d.r_red[1][2]));
+    do_dft(d, 1, log);
+    EXPECT_EQ(log.out.find("refused"), std::string::npos) << log.out;
+    EXPECT_EQ(d.ft_shown[1], 1);
+    for (int k = 0; k < d.nr; k++)
+        ASSERT_TRUE(std::isfinite(d.r_ft[1][k])) << k;
+}

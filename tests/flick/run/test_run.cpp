@@ -9,24 +9,13 @@
 #include "run_log.h"
 #include "scratch.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct OneRun {
-    DATA d;
-    ReadState rs;
-    Prewhitening pw;
-    SaidLog log;
-    std::string fatal;
-
-    bool load(const std::string &path) { return Loaddata(d, rs, path.c_str(), log, fatal); }
-    Change reread(const std::string &path, int mode = RAW)
-    {
-        return ReLoaddata(d, rs, pw, path.c_str(), mode, log);
-    }
-};
 
 TEST(RunLoad, UnusableFilesAreRefusedWithTheReasonAndNothingSaid)
 {
@@ -41,7 +30,7 @@ TEST(RunLoad, UnusableFilesAreRefusedWithTheReasonAndNothingSaid)
         {scratch::write("head.txt", "time a b\n"),
          "The data file holds no sample (1 line without one)"},
         {scratch::write("many.txt", many + "\n"),
-         "The data file has 21 curves; at most 20 can be shown"},
+         "The data file has 21 curves; at most 20 can be shown (line 1)"},
         {"/", "Cannot read /: not a regular file"},
     };
     for (const auto &c : cases) {
@@ -53,7 +42,7 @@ TEST(RunLoad, UnusableFilesAreRefusedWithTheReasonAndNothingSaid)
     }
 }
 
-TEST(RunLoad, SaysTheFirstLineAndTheSkippedOnesAndFillsEveryVersion)
+TEST(RunLoad, SaysTheFirstLineAndTheSkippedOnesAndHoldsTheCountsOnce)
 {
     OneRun r;
     ASSERT_TRUE(r.load(scratch::write("run.txt", "# two stars\ntime a b\n1 10 20\n2 11 21\n")));
@@ -62,8 +51,14 @@ TEST(RunLoad, SaysTheFirstLineAndTheSkippedOnesAndFillsEveryVersion)
     ASSERT_EQ(r.d.nr, 2);
     ASSERT_EQ(r.d.nc, 2);
     EXPECT_EQ(r.d.name, (std::vector<std::string>{"a", "b"}));
-    for (const auto *v : {&r.d.r, &r.d.r_raw, &r.d.r_red, &r.d.r_ft})
-        EXPECT_EQ((*v)[1][1], 21.0);
+    EXPECT_EQ(r.d.r_raw[1][1], 21.0);
+    /* the version shown and the reduced values view the counts; no
+     * spectrum yet */
+    EXPECT_EQ(r.d.r[1].data(), r.d.r_raw[1].data());
+    EXPECT_EQ(r.d.r_red[1].data(), r.d.r_raw[1].data());
+    EXPECT_EQ(r.d.r[1].size(), 2u);
+    EXPECT_TRUE(r.d.r_ft[1].empty());
+    EXPECT_TRUE(r.d.red[1].empty());
     EXPECT_EQ(r.d.del[0][1], PRESENT);
 }
 
@@ -160,6 +155,7 @@ TEST(RunVersions, PointsPresentAndTheirAbscissae)
     d.t = {1, 2, 3};
     d.freq = {0.1, 0.2, 0.3};
     d.del = {{PRESENT, DELETED, PRESENT}, {PRESENT, DELETED, PRESENT}};
+    d.r_ft = {{5, 6, 7}, {}};
     d.ft_shown = {1, 0};
     const struct { int mode, curve; bool present; const std::vector<double> *x; } cases[] = {
         {RAW, 0, false, &d.t}, {REDUCED, 0, false, &d.t},
@@ -175,3 +171,110 @@ TEST(RunVersions, PointsPresentAndTheirAbscissae)
 }
 
 } // namespace
+
+/* The sky channel: the last curve without names; with names, the first
+ * whose name says sky, bkg or background, in any case; else none. */
+TEST(RunSky, TheChannelTheNamesSay)
+{
+    struct Case { std::vector<std::string> names; int sky; };
+    const Case cases[] = {
+        {{"", "", ""}, 2},
+        {{"star", "Sky", "comp"}, 1},
+        {{"t", "c", "SAP_BKG"}, 2},
+        {{"Background", "t", "c"}, 0},
+        {{"target", "comp1", "comp2"}, -1},         /* relative fluxes: no sky */
+        {{"t", "sky_a", "sky_b"}, 1},
+    };
+    for (const Case &c : cases) {
+        DATA d;
+        d.nc = 3;
+        d.name = c.names;
+        EXPECT_EQ(sky_of(d), c.sky) << c.names[0] << " " << c.names[1] << " " << c.names[2];
+    }
+}
+
+/* Counts that still hold the sky (-withsky): minus takes it away, the
+ * comparison sum of a division is sky-free, and a re-read keeps it so.
+ * Star 0 = 100 + sky, star 1 = 50 + sky, sky = 10, 20: sky-free the
+ * division gives 100 / 50 * 50 (the comparison's mean, n = 1) = 100. */
+TEST(RunReduce, CountsHoldingTheSkyAreReducedSkyFree)
+{
+    DATA d;
+    d.nc = 3;
+    d.nr = 2;
+    d.t = {0.0, 1.0};
+    d.r_raw = {{110.0, 120.0}, {60.0, 70.0}, {10.0, 20.0}};
+    d.del.assign(3, std::vector<Mark>(2, PRESENT));
+    refresh_views(d);
+    d.divide.assign(3, std::vector<int>(3, EXCLUDED));
+    d.sky_in_counts = true;
+    d.sky_flag = 1;
+    std::string refusal;
+    std::vector<int> row(3, EXCLUDED);
+    row[1] = INCLUDED;
+    QuietLog quiet;
+    ASSERT_TRUE(subtract_sky(d, refusal)) << refusal;
+    EXPECT_EQ(d.r_red[0], (std::vector<double>{100.0, 100.0}));
+    EXPECT_EQ(d.r_red[1], (std::vector<double>{50.0, 50.0}));
+    EXPECT_FALSE(subtract_sky(d, refusal));
+    divide_curve(d, 0, row, quiet);
+    EXPECT_EQ(d.r_red[0], (std::vector<double>{100.0, 100.0}));
+    redo_reduction(d, 0, quiet);
+    EXPECT_EQ(d.r_red[0], (std::vector<double>{100.0, 100.0}));
+    EXPECT_EQ(d.r_red[1], (std::vector<double>{50.0, 50.0}));
+    restore_curve(d, -1);
+    EXPECT_EQ(d.sky_flag, 1);           /* the counts as read hold the sky */
+
+    d.name = {"target", "comp", "other"};   /* no channel is named sky */
+    EXPECT_FALSE(add_sky(d, refusal));
+    EXPECT_NE(refusal.find("No sky channel"), std::string::npos);
+}
+
+/* The spectrum on any grid is the spectrum of Control f where the grids
+ * meet, and the direct sum elsewhere: checked against the literal sum
+ * over the samples kept (deleted and NaN left out, mean of the kept). */
+TEST(RunSpectra, OnAnyGridAsTheDirectSumSays)
+{
+    DATA d;
+    const int n = 60;
+    d.nc = 1;
+    d.nr = n;
+    d.t.resize(n);
+    d.r_raw.assign(1, std::vector<double>(n));
+    d.del.assign(1, std::vector<Mark>(n, PRESENT));
+    refresh_views(d);
+    for (int i = 0; i < n; i++) {
+        d.t[i] = 2460000.0 + 0.013 * i + 0.002 * std::sin(1.3 * i);
+        d.r_red[0][i] = 500.0 + 20.0 * std::sin(6.283185307179586 * 7.3 * (d.t[i] - d.t[0]));
+    }
+    d.del[0][4] = DELETED;
+    d.r_red[0][9] = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> amp;
+    const double f0 = 1.234, df = 0.0371;
+    ASSERT_TRUE(spectrum_on_grid(d, 0, f0, df, 400, amp));
+    double sum = 0.0;
+    int kept = 0;
+    for (int i = 0; i < n; i++)
+        if (i != 4 && i != 9) {
+            sum += d.r_red[0][i];
+            kept++;
+        }
+    const double m = sum / kept;
+    double top = 0.0;
+    for (double a : amp)
+        top = std::max(top, a);
+    for (int k = 0; k < 400; k++) {
+        long double c = 0.0L, s = 0.0L;
+        const long double f = f0 + k * static_cast<long double>(df);
+        for (int i = 0; i < n; i++) {
+            if (i == 4 || i == 9)
+                continue;
+            const long double a = 6.283185307L * f * (d.t[i] - d.t[0]);
+            const long double y = d.r_red[0][i] / m - 1.0;
+            c += y * std::cos(a);
+            s += y * std::sin(a);
+        }
+        const double want = 2e6 * std::sqrt(static_cast<double>(c * c + s * s)) / kept;
+        ASSERT_NEAR(amp[k], want, 1e-10 * top) << k;
+    }
+}

@@ -56,6 +56,14 @@ void reset_records(void)
     viewer.make_image = nullptr;
 }
 
+std::vector<std::vector<double>> values_of(const std::vector<Values> &views)
+{
+    std::vector<std::vector<double>> out;
+    for (const Values &v : views)
+        out.emplace_back(v.begin(), v.end());
+    return out;
+}
+
 void make_records(int nc, int nr)
 {
     reset_records();
@@ -63,11 +71,12 @@ void make_records(int nc, int nr)
     d.nr = nr;
     d.t.assign(nr, 0.0);
     d.freq.assign(nr, 0.0);
-    d.r.assign(nc, std::vector<double>(nr, 0.0));
-    d.r_raw = d.r;
-    d.r_red = d.r;
-    d.r_ft = d.r;
-    d.del.assign(nc, std::vector<int>(nr, -1));
+    /* the counts, a spectrum of every curve; d.r views the counts */
+    d.r_raw.assign(nc, std::vector<double>(nr, 0.0));
+    d.r_ft = d.r_raw;
+    d.red.assign(nc, {});
+    d.del.assign(nc, std::vector<Mark>(nr, -1));
+    show_version(d, RAW);
     d.divide.assign(nc, std::vector<int>(nc, 1));
     d.transform.assign(nc, 1);
     bc.act.assign(nc, 1);

@@ -77,6 +77,8 @@ void reset_records(void);
  * zoom steps and bounds, xmax nr, nothing selected, following re-reads)
  * and a 500x300 window.  A test fills in its own values on top. */
 void make_records(int nc, int nr);
+/* The values that views show, copied. */
+std::vector<std::vector<double>> values_of(const std::vector<Values> &views);
 
 /* The file loaded as the viewer loads it (load_file); on a fatal error
  * the text goes to standard error and the process ends with status 1, as

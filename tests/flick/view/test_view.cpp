@@ -306,12 +306,45 @@ TEST(ViewCursor, MoveShowsTheReadoutAndDrawsTheSegment)
     d.ft_shown.assign(2, 1);                    /* a spectrum: X is the frequency */
     move_cursor(viewer, 0);
     EXPECT_EQ(screen.last_bottom(),
-              "Curve# 01 Point# 0006 f = 1006.0 amplitude = 106 ppm");
+              "Curve# 01 Point# 0006 f = 1006.000 cycles per time unit amplitude = 106 ppm");
 
     d.r[1][6] = std::numeric_limits<double>::infinity();
     move_cursor(viewer, 0);
     EXPECT_EQ(screen.last_bottom(),
-              "Curve# 01 Point# 0006 f = 1006.0 amplitude = inf ppm");
+              "Curve# 01 Point# 0006 f = 1006.000 cycles per time unit amplitude = inf ppm");
+}
+
+/* A spectrum's readout gives the frequency to the resolution 1/T: over
+ * T = 10 days 0.1 c/d, so two decimals of c/d, and 1.157 uHz (1 c/d is
+ * 1e6/86400 uHz), so one of uHz; the amplitude in the band's unit (ppt
+ * once the band passes a thousand ppm).  Over 2000 s in seconds, Hz to
+ * 5e-4 Hz: five decimals, one below the resolution. */
+TEST(ViewReadout, FrequencyToTheResolutionAndAmplitudeInTheBandsUnit)
+{
+    setup(1, 1001);
+    for (int j = 0; j < 1001; j++)
+        d.t[j] = 2460000.0 + j * 0.01;
+    d.freq[7] = 10.0;
+    d.r[0][7] = 1500.0;
+    d.ft_shown.assign(1, 1);
+    bc.kindofdisplay = TRANSFORMED;
+    bc.plot_bands.assign(1, Band{});
+    bc.plot_bands[0].hi = 2000.0;
+    char text[MSGLEN];
+    bc.select = 0;
+    readout(bc, d, 7, text, sizeof text);
+    EXPECT_STREQ(text, "Curve# 00 Point# 0007 f = 10.00 c/d (115.7 uHz) amplitude = 1.5 ppt");
+
+    setup(1, 201);
+    for (int j = 0; j < 201; j++)
+        d.t[j] = j * 10.0;
+    d.freq[3] = 0.0123456;
+    d.r[0][3] = 250.0;
+    d.ft_shown.assign(1, 1);
+    bc.kindofdisplay = TRANSFORMED;
+    bc.select = 0;
+    readout(bc, d, 3, text, sizeof text);
+    EXPECT_STREQ(text, "Curve# 00 Point# 0003 f = 0.01235 Hz amplitude = 250 ppm");
 }
 
 struct RefusedMove {
