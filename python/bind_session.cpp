@@ -245,22 +245,30 @@ void bind_reduction(py::class_<Session> &cls)
           "The sky channel: \"as read\", \"added\" to or \"subtracted\" from the stars.");
     field(cls, "sky_curve", [](const Session &s) { return s.sky_curve; },
           [](Session &s, const py::object &v) { s.sky_curve = v.cast<int>(); },
-          "The sky curve; -1: the last.");
+          "The sky channel's curve; -1: none.");
+    field(cls, "sky_in_counts", [](const Session &s) { return s.sky_in_counts; },
+          [](Session &s, const py::object &v) { s.sky_in_counts = v.cast<bool>(); },
+          "Whether the stars' counts still hold the sky (flick -withsky).");
     field(cls, "divisions",
           [](const Session &s) {
               py::list l;
               for (const session::Division &d : s.divisions)
-                  l.append(py::make_tuple(d.curve, d.by));
+                  l.append(py::make_tuple(d.curve, d.by, d.level));
               return l;
           },
           [](Session &s, const py::object &v) {
               s.divisions.clear();
               for (const auto &item : v.cast<py::list>()) {
-                  const auto pair = item.cast<std::pair<int, std::vector<int>>>();
-                  s.divisions.push_back({pair.first, pair.second});
+                  const py::tuple t = item.cast<py::tuple>();
+                  if (t.size() != 2 && t.size() != 3)
+                      throw py::value_error("divisions: (curve, [comparisons][, level]) each");
+                  s.divisions.push_back({t[0].cast<int>(), t[1].cast<std::vector<int>>(),
+                                         t.size() == 3 ? t[2].cast<double>() : 0.0});
               }
           },
-          "[(curve, [comparison curves])]: each curve divided by the sum of its comparisons.");
+          "[(curve, [comparison curves], level)]: each curve divided by the sum of its\n"
+          "comparisons and rescaled to level (0: the mean comparison of the data); an\n"
+          "assignment may leave the level out.");
 }
 
 // A number of the frequency options as a property.
@@ -310,12 +318,17 @@ void bind_frequencies(py::class_<Session> &cls)
     option(cls, "max_n", &freq::Options::max_terms, "Most frequencies found.");
     option(cls, "box", &freq::Options::box, "Width of the noise box; 0: the default.");
     field(cls, "fold",
-          [](const Session &s) { return py::make_tuple(s.fold.curve, s.fold.frequency); },
-          [](Session &s, const py::object &v) {
-              const auto pair = v.cast<std::pair<int, double>>();
-              s.fold = {pair.first, pair.second};
+          [](const Session &s) {
+              return py::make_tuple(s.fold.curve, s.fold.frequency, s.fold.bins);
           },
-          "The phase diagram: (curve, frequency); curve -1: none.");
+          [](Session &s, const py::object &v) {
+              const py::tuple t = v.cast<py::tuple>();
+              if (t.size() != 2 && t.size() != 3)
+                  throw py::value_error("fold: (curve, frequency[, bins])");
+              s.fold = {t[0].cast<int>(), t[1].cast<double>(),
+                        t.size() == 3 ? t[2].cast<int>() : session::Fold().bins};
+          },
+          "The phase diagram: (curve, frequency, bins of its means); curve -1: none.");
 }
 
 // The view, the interval and the keys this version does not know.
@@ -332,6 +345,10 @@ void bind_fields(py::class_<Session> &cls)
     cls.def_property("view", [](const Session &s) { return section(s, "view"); },
                      [](Session &s, const py::object &v) { set_section(s, "view", v); },
                      "The view as a dict (None: none recorded); its keys as in the file.");
+    cls.def_property("spectra", [](const Session &s) { return section(s, "spectra"); },
+                     [](Session &s, const py::object &v) { set_section(s, "spectra", v); },
+                     "The spectra shown, as a dict: follow (bool) and curves\n"
+                     "({\"curve\": \"data\", \"residuals\" or \"window\"}).");
     cls.def_property("extra",
                      [](const Session &s) { return json_module().attr("loads")(s.extra); },
                      [](Session &s, const py::object &v) {

@@ -21,6 +21,7 @@ namespace {
 
 constexpr long long MAX_INTERVAL = 86400;   /* s, as the viewer's Control c */
 constexpr long long MAX_TERMS = 1000000;    /* as freqfit --max */
+constexpr long long MAX_BINS = 1000;        /* as the viewer's key b */
 
 [[noreturn]] void refuse(const std::string &where, const std::string &what)
 {
@@ -68,6 +69,15 @@ int curve(const json &v, const std::string &where, bool none_ok = false)
     return static_cast<int>(whole(v, where, none_ok ? -1 : 0, INT_MAX));
 }
 
+/* A magnification, above 0. */
+double magnification(const json &v, const std::string &where)
+{
+    const double m = number(v, where, false);
+    if (!(m > 0.0))
+        refuse(where, "expected a magnification above 0");
+    return m;
+}
+
 /* A probability, 0 to 1. */
 double probability(const json &v, const std::string &where)
 {
@@ -102,14 +112,20 @@ void optional(const json &obj, const char *key, const std::string &where, T &out
         out = read(*v, where + key);
 }
 
+/* A key that is a curve number ("0", "12"). */
+int curve_key(const std::string &key, const std::string &where)
+{
+    const json k = json::parse(key, nullptr, false);
+    if (k.is_discarded() || k.dump() != key)
+        refuse(where, "expected a curve number as the key");
+    return curve(k, where);
+}
+
 void read_deletions(const json &v, Session &s)
 {
     for (auto it = object(v, "deletions").begin(); it != v.end(); ++it) {
         const std::string where = "deletions." + it.key();
-        const json key = json::parse(it.key(), nullptr, false);
-        if (key.is_discarded() || key.dump() != it.key())
-            refuse(where, "expected a curve number as the key");
-        std::vector<double> &times = s.deletions[curve(key, where)];
+        std::vector<double> &times = s.deletions[curve_key(it.key(), where)];
         for (const json &t : array(*it, where))
             times.push_back(number(t, where, true));
     }
@@ -123,6 +139,7 @@ void read_sky(const json &v, Session &s)
     });
     optional(v, "curve", "sky.", s.sky_curve,
              [](const json &x, const std::string &w) { return curve(x, w, true); });
+    optional(v, "in_counts", "sky.", s.sky_in_counts, boolean);
 }
 
 Division division(const json &v, const std::string &where)
@@ -131,6 +148,8 @@ Division division(const json &v, const std::string &where)
     object(v, where);
     optional(v, "curve", where + ".", d.curve,
              [](const json &x, const std::string &w) { return curve(x, w); });
+    optional(v, "level", where + ".", d.level,
+             [](const json &x, const std::string &w) { return number(x, w, false); });
     std::set<int> seen{d.curve};
     if (const json *by = member(v, "by"))
         for (const json &c : array(*by, where + ".by")) {
@@ -168,9 +187,7 @@ freq::Term term(const json &v, const std::string &where)
     optional(v, "phase", at, t.phase, num);
     optional(v, "sigma_phase", at, t.sigma_phase, num);
     optional(v, "snr", at, t.snr, num);
-    optional(v, "fap", at, t.fap, [](const json &x, const std::string &w) {
-        return probability(x, w);
-    });
+    optional(v, "fap", at, t.fap, probability);
     return t;
 }
 
@@ -212,6 +229,21 @@ void read_fold(const json &v, Fold &f)
              [](const json &x, const std::string &w) { return curve(x, w, true); });
     optional(v, "frequency", "fold.", f.frequency,
              [](const json &x, const std::string &w) { return number(x, w, false); });
+    optional(v, "bins", "fold.", f.bins, [](const json &x, const std::string &w) {
+        return static_cast<int>(whole(x, w, 0, MAX_BINS));
+    });
+}
+
+void read_spectra(const json &v, Spectra &sp)
+{
+    object(v, "spectra");
+    optional(v, "follow", "spectra.", sp.follow, boolean);
+    if (const json *curves = member(v, "curves"))
+        for (auto it = object(*curves, "spectra.curves").begin(); it != curves->end(); ++it) {
+            const std::string where = "spectra.curves." + it.key();
+            sp.curves[curve_key(it.key(), where)] = static_cast<Source>(
+                one_of(*it, where, {SOURCE_NAMES[0], SOURCE_NAMES[1], SOURCE_NAMES[2]}));
+        }
 }
 
 CurveView curve_view(const json &v, const std::string &where)
@@ -219,15 +251,11 @@ CurveView curve_view(const json &v, const std::string &where)
     CurveView c;
     object(v, where);
     optional(v, "shown", where + ".", c.shown, boolean);
-    optional(v, "ymag", where + ".", c.ymag, [](const json &x, const std::string &w) {
-        const double m = number(x, w, false);
-        if (!(m > 0.0))
-            refuse(w, "expected a magnification above 0");
-        return m;
-    });
+    optional(v, "ymag", where + ".", c.ymag, magnification);
     optional(v, "yroll", where + ".", c.yroll, [](const json &x, const std::string &w) {
         return static_cast<int>(whole(x, w, INT_MIN, INT_MAX));
     });
+    optional(v, "mags", where + ".", c.mags, boolean);
     return c;
 }
 
@@ -243,12 +271,11 @@ void read_view(const json &v, View &view)
     optional(v, "select", "view.", view.select,
              [](const json &x, const std::string &w) { return curve(x, w, true); });
     optional(v, "xoff", "view.", view.xoff, index);
-    optional(v, "xmag", "view.", view.xmag, [](const json &x, const std::string &w) {
-        const double m = number(x, w, false);
-        if (!(m > 0.0))
-            refuse(w, "expected a magnification above 0");
-        return m;
-    });
+    optional(v, "xmag", "view.", view.xmag, magnification);
+    optional(v, "tv0", "view.", view.tv0,
+             [](const json &x, const std::string &w) { return number(x, w, true); });
+    optional(v, "tspan", "view.", view.tspan,
+             [](const json &x, const std::string &w) { return number(x, w, false); });
     optional(v, "cursor", "view.", view.cursor, index);
     optional(v, "mark", "view.", view.mark, index);
     optional(v, "axis", "view.", view.axis, text);
@@ -257,6 +284,7 @@ void read_view(const json &v, View &view)
     optional(v, "bands", "view.", view.bands, boolean);
     optional(v, "lines", "view.", view.lines, boolean);
     optional(v, "follow", "view.", view.follow, boolean);
+    optional(v, "crosses", "view.", view.crosses, boolean);
     if (const json *curves = member(v, "curves"))
         for (const json &c : array(*curves, "view.curves"))
             view.curves.push_back(
@@ -306,6 +334,8 @@ void read_known(const json &doc, Session &s)
         read_divisions(*v, s);
     if (const json *v = member(doc, "frequencies"))
         read_frequencies(*v, s.frequencies);
+    if (const json *v = member(doc, "spectra"))
+        read_spectra(*v, s.spectra);
     if (const json *v = member(doc, "fold"))
         read_fold(*v, s.fold);
     if (const json *v = member(doc, "view"))

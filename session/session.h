@@ -6,8 +6,8 @@
  *
  * The record Session is plain data: the deletions (by sample time, per
  * curve), the sky state and the divisions, the frequencies found with the
- * grid and stop settings, the phase diagram, the view and the re-read
- * interval.  Keys of a file that this version does not know are kept in
+ * grid and stop settings, the spectra shown, the phase diagram, the view
+ * and the re-read interval.  Keys of a file that this version does not know are kept in
  * `extra` and written back.  No viewer records, no X: the viewer, freqfit
  * and the Python module share it.
  *
@@ -44,14 +44,19 @@ struct Error : std::runtime_error {
 };
 
 /* What is done with the sky channel (the viewer's keys 0 and minus), and
- * its names in the file, in that order. */
+ * its names in the file, in that order: the stars as the counts are, the
+ * sky added to them, or taken from them. */
 enum class Sky { AsRead, Added, Subtracted };
 inline constexpr const char *SKY_NAMES[] = {"as read", "added", "subtracted"};
+constexpr int NO_SKY = -1;              /* Session::sky_curve: no sky channel */
 
-/* Curve `curve` divided by the sum of the curves `by`. */
+/* Curve `curve` divided by the sum of the curves `by` and rescaled to the
+ * level of one average comparison. */
 struct Division {
     int curve = 0;
     std::vector<int> by;
+    double level = 0.0;     /* that level, as the division was made; 0:
+                               taken from the data (the mean comparison) */
 };
 
 /* The prewhitening: the curve analysed, the table in the order found, and
@@ -62,10 +67,23 @@ struct Frequencies {
     freq::Options options;
 };
 
-/* The phase diagram: curve folded on frequency (cycles per time unit). */
+/* The phase diagram: curve folded on frequency (cycles per time unit),
+ * with the means of `bins` bins of phase over it. */
 struct Fold {
     int curve = -1;                 /* -1: no diagram */
     double frequency = 0.0;
+    int bins = 20;                  /* 0: no means */
+};
+
+/* What a curve's spectrum is of, and the names in the file. */
+enum class Source { Data, Residuals, Window };
+inline constexpr const char *SOURCE_NAMES[] = {"data", "residuals", "window"};
+
+/* The spectra shown: per curve, what its spectrum is of; whether every
+ * re-read computes them again. */
+struct Spectra {
+    bool follow = false;
+    std::map<int, Source> curves;
 };
 
 /* The view of one curve. */
@@ -73,6 +91,7 @@ struct CurveView {
     bool shown = true;
     double ymag = 1.0;              /* vertical magnification */
     int yroll = 0;                  /* vertical offset, pixels */
+    bool mags = false;              /* drawn in mmag about its median */
 };
 
 /* The view as the viewer fills it; `present` false: none recorded. */
@@ -82,6 +101,8 @@ struct View {
     int select = -1;                /* selected curve, -1 none */
     int xoff = 0;                   /* first sample at the left edge */
     double xmag = 1.0;              /* horizontal magnification */
+    double tv0 = 0.0;               /* x in time: the time at the left edge */
+    double tspan = 0.0;             /* and across the plot; 0: the whole run */
     int cursor = 0;                 /* sample under the cursor */
     int mark = 0;                   /* start of the scatter range */
     std::string axis = "time";      /* x axis: "time" or "sample" */
@@ -89,6 +110,7 @@ struct View {
     bool bands = true;              /* each curve in a band of its own */
     bool lines = false;             /* points joined by lines */
     bool follow = true;             /* the view follows a growing file */
+    bool crosses = false;           /* deleted samples shown as crosses */
     std::vector<CurveView> curves;  /* per curve */
 };
 
@@ -100,9 +122,11 @@ struct Session {
      * finite is not written (a NaN matches no sample). */
     std::map<int, std::vector<double>> deletions;
     Sky sky = Sky::AsRead;
-    int sky_curve = -1;             /* -1: the last curve */
+    int sky_curve = NO_SKY;         /* the sky channel */
+    bool sky_in_counts = false;     /* the stars' counts still hold the sky */
     std::vector<Division> divisions;
     Frequencies frequencies;
+    Spectra spectra;
     Fold fold;
     View view;
     long interval = 0;              /* re-read interval, s; 0: not recorded */
@@ -164,16 +188,6 @@ struct Counts {
     std::size_t n = 0;
 };
 
-/* reduce.cpp: why `d` cannot divide: no comparison curve, a curve number
- * not in c, or comparisons summing to 0 in some sample; "" when it can. */
-std::string division_refusal(const Counts &c, const Division &d);
-
-/* reduce.cpp: values[i] (curve d.curve, n of them) divided by the sum S(i)
- * of the counts of the comparison curves and rescaled to one average
- * comparison: values[i] / S(i) * (sum_i S(i) / n / m), m comparisons.
- * The refusal of division_refusal() is returned, values untouched. */
-std::string divide(const Counts &c, const Division &d, double *values);
-
 /* The reduced curves and what could not be applied. */
 struct Reduced {
     std::vector<std::vector<double>> values;    /* [curve][sample] */
@@ -181,9 +195,14 @@ struct Reduced {
 };
 
 /* reduce.cpp: the reduced values as the viewer makes them from the
- * counts: each divided curve divided (a refused division leaves the curve
- * as counts and says why in notes), then the sky curve added to or taken
- * from every other curve when s.sky says so. */
+ * counts: the stars taken sky-free (the counts less the sky when
+ * s.sky_in_counts), each divided curve divided by the sum S(i) of its
+ * comparisons' sky-free counts and rescaled to its level (the recorded
+ * one, else the mean comparison sum_i S(i) / n / m, m comparisons), then
+ * the sky added to or taken from the stars as s.sky says; a star neither
+ * divided nor changed by the sky stays its counts.  A division that
+ * cannot be made (no comparison, a curve not in c, comparisons summing to
+ * 0 in some sample) leaves the curve undivided and says why in notes. */
 Reduced reduce(const Session &s, const Counts &c);
 
 /* The samples of every curve as the session makes them. */

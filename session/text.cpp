@@ -65,12 +65,25 @@ json view_json(const View &v)
 {
     json curves = json::array();
     for (const CurveView &c : v.curves)
-        curves.push_back(
-            {{"shown", c.shown}, {"ymag", finite(c.ymag, "view.curves")}, {"yroll", c.yroll}});
-    return json{{"mode", v.mode},   {"select", v.select}, {"xoff", v.xoff},
-                {"xmag", finite(v.xmag, "view.xmag")}, {"cursor", v.cursor}, {"mark", v.mark},
-                {"axis", v.axis},   {"axes", v.axes},     {"bands", v.bands},
-                {"lines", v.lines}, {"follow", v.follow}, {"curves", std::move(curves)}};
+        curves.push_back({{"shown", c.shown},
+                          {"ymag", finite(c.ymag, "view.curves")},
+                          {"yroll", c.yroll},
+                          {"mags", c.mags}});
+    return json{{"mode", v.mode},
+                {"select", v.select},
+                {"xoff", v.xoff},
+                {"xmag", finite(v.xmag, "view.xmag")},
+                {"tv0", finite(v.tv0, "view.tv0")},
+                {"tspan", finite(v.tspan, "view.tspan")},
+                {"cursor", v.cursor},
+                {"mark", v.mark},
+                {"axis", v.axis},
+                {"axes", v.axes},
+                {"bands", v.bands},
+                {"lines", v.lines},
+                {"follow", v.follow},
+                {"crosses", v.crosses},
+                {"curves", std::move(curves)}};
 }
 
 /* Every key this version knows, with its value in s. */
@@ -85,15 +98,23 @@ json known_json(const Session &s)
     }
     json divisions = json::array();
     for (const Division &d : s.divisions)
-        divisions.push_back({{"curve", d.curve}, {"by", d.by}});
+        divisions.push_back(
+            {{"curve", d.curve}, {"by", d.by}, {"level", finite(d.level, "divisions.level")}});
+    json spectra = json::object();
+    for (const auto &[curve, source] : s.spectra.curves)
+        spectra[std::to_string(curve)] = SOURCE_NAMES[static_cast<int>(source)];
     json doc{{"version", VERSION},
              {"data", s.data},
              {"deletions", std::move(deletions)},
-             {"sky", {{"state", SKY_NAMES[static_cast<int>(s.sky)]}, {"curve", s.sky_curve}}},
+             {"sky", {{"state", SKY_NAMES[static_cast<int>(s.sky)]},
+                      {"curve", s.sky_curve},
+                      {"in_counts", s.sky_in_counts}}},
              {"divisions", std::move(divisions)},
              {"frequencies", frequencies_json(s.frequencies)},
+             {"spectra", {{"follow", s.spectra.follow}, {"curves", std::move(spectra)}}},
              {"fold", {{"curve", s.fold.curve},
-                       {"frequency", finite(s.fold.frequency, "fold.frequency")}}}};
+                       {"frequency", finite(s.fold.frequency, "fold.frequency")},
+                       {"bins", s.fold.bins}}}};
     if (s.view.present)
         doc["view"] = view_json(s.view);
     doc["interval"] = s.interval;

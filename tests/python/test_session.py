@@ -36,7 +36,8 @@ def test_every_field_round_trips_through_a_file(tmp_path):
     s.deletions = {0: [2459000.123456, 0.1 + 0.2], 3: np.array([5e-324, -7.5])}
     s.sky = "added"
     s.sky_curve = 3
-    s.divisions = [(0, [1, 2]), (2, [1])]
+    s.sky_in_counts = True
+    s.divisions = [(0, [1, 2]), (2, [1], 1234.5)]
     s.curve = 0
     table = np.zeros(2, dtype=photkit.Session().table.dtype)
     table["f"] = [9.3, 14.1]
@@ -46,6 +47,7 @@ def test_every_field_round_trips_through_a_file(tmp_path):
     s.fmin, s.fmax, s.oversample = 2.0, 30.0, 10.0
     s.snr, s.max_n, s.box = 4.5, 7, 2.5
     s.fold = (0, 9.3)
+    s.spectra = {"follow": True, "curves": {"0": "residuals"}}
     s.view = {"mode": "reduced", "select": 0, "xmag": 4.0, "curves": [{"shown": False}]}
     s.interval = 600
     s.extra = {"minima": [{"time": 2459000.5}]}
@@ -57,10 +59,12 @@ def test_every_field_round_trips_through_a_file(tmp_path):
     assert b.deletions.keys() == {0, 3}
     for k in (0, 3):
         assert b.deletions[k].tobytes() == np.asarray(s.deletions[k]).tobytes()
-    assert (b.sky, b.sky_curve, b.divisions) == ("added", 3, [(0, [1, 2]), (2, [1])])
+    assert (b.sky, b.sky_curve, b.sky_in_counts) == ("added", 3, True)
+    assert b.divisions == [(0, [1, 2], 0.0), (2, [1], 1234.5)]
     assert b.curve == 0 and b.table.tobytes() == table.tobytes()
     assert (b.fmin, b.fmax, b.oversample, b.snr, b.max_n, b.box) == (2, 30, 10, 4.5, 7, 2.5)
-    assert b.fold == (0, 9.3) and b.interval == 600
+    assert b.fold == (0, 9.3, 20) and b.interval == 600
+    assert b.spectra == {"follow": True, "curves": {"0": "residuals"}}
     assert b.view["mode"] == "reduced" and b.view["curves"][0]["shown"] is False
     assert b.extra == {"minima": [{"time": 2459000.5}]}
     assert json.loads(open(path).read())["minima"] == [{"time": 2459000.5}]
@@ -85,7 +89,8 @@ def test_a_faulty_or_future_file_is_refused_and_left_as_it_is(tmp_path, text, sa
 def test_assignments_are_checked_as_the_file_is():
     s = photkit.Session()
     for name, value in [("divisions", [(1, [1])]), ("sky", "on"), ("interval", 10 ** 6),
-                        ("deletions", {-1: [1.0]}), ("fold", (0, np.inf)), ("view", {"xmag": -1})]:
+                        ("deletions", {-1: [1.0]}), ("fold", (0, np.inf)), ("view", {"xmag": -1}),
+                        ("divisions", [(0, [1], -1.0)]), ("spectra", {"curves": {"0": "x"}})]:
         with pytest.raises(ValueError):
             setattr(s, name, value)
     assert s.divisions == [] and s.sky == "as read" and s.view is None
@@ -108,6 +113,7 @@ def test_apply_is_the_viewers_reduction_and_deletion_by_time(night):
     s = photkit.Session()
     s.divisions = [(0, [1, 2])]
     s.sky = "added"
+    s.sky_curve = 3
     s.deletions = {0: t[[0, 7, 7]], 2: [t[3], 1.5]}
     values, deleted, notes = s.apply(t, counts)
     # by hand, in the viewer's order: quotient, then the mean comparison

@@ -1,7 +1,6 @@
 /*
  * The session on arrays: deletions found by time in a rewritten file, the
- * divisions and the sky with the viewer's arithmetic, and the
- * prewhitening continued from the frequencies of a session.
+ * divisions and the sky with the viewer's arithmetic.
  */
 #include "session/session.h"
 
@@ -121,28 +120,60 @@ struct Fixture {
     }
 };
 
-TEST(Reduction, DivisionThenSkyAsTheViewerComputesThem)
+struct Reducing {
+    const char *name;
+    session::Sky sky;
+    int sky_curve;
+    bool in_counts;
+    std::vector<session::Division> divisions;
+    std::vector<std::vector<double>> expect;
+    const char *note;           /* "" none */
+};
+
+/* The viewer's reductions of the four curves, worked out by hand: the
+ * stars sky-free (the counts less the sky when they hold it), the
+ * division by the sky-free comparison sum S at the level M (the mean of S
+ * per comparison, or the one recorded), the sky as the state says; a star
+ * the reduction leaves alone keeps its counts. */
+const double M = 16.0 / 3.0 / 2.0;                  /* S = 4, 4, 8 */
+const double MS = ((1 - 0.5) + (3 - 0.5) + (2 - 0.25) + (2 - 0.25) + (4 - 1.0) + (4 - 1.0)) /
+                  3.0 / 2.0;                        /* S sky-free = 3, 3.5, 6 */
+const Reducing REDUCING[] = {
+    {"divided then sky added", session::Sky::Added, 3, false, {{0, {2, 1}}},
+     {{10.0 / 4.0 * M + 0.5, 20.0 / 4.0 * M + 0.25, 30.0 / 8.0 * M + 1.0},
+      {1.5, 2.25, 5}, {3.5, 2.25, 5}, {0.5, 0.25, 1}}, ""},
+    {"another sky taken away", session::Sky::Subtracted, 1, false, {},
+     {{9, 18, 26}, {1, 2, 4}, {2, 0, 0}, {-0.5, -1.75, -3}}, ""},
+    {"sky in the counts, divided", session::Sky::AsRead, 3, true, {{0, {1, 2}}},
+     {{(10 - 0.5) / 3.0 * MS + 0.5, (20 - 0.25) / 3.5 * MS + 0.25, (30 - 1.0) / 6.0 * MS + 1.0},
+      {1, 2, 4}, {3, 2, 4}, {0.5, 0.25, 1}}, ""},
+    {"sky in the counts, taken away", session::Sky::Subtracted, 3, true, {},
+     {{9.5, 19.75, 29}, {0.5, 1.75, 3}, {2.5, 1.75, 3}, {0.5, 0.25, 1}}, ""},
+    {"sky in the counts, as read", session::Sky::AsRead, 3, true, {},
+     {{10, 20, 30}, {1, 2, 4}, {3, 2, 4}, {0.5, 0.25, 1}}, ""},
+    {"the level recorded", session::Sky::AsRead, 3, false, {{0, {1, 2}, 2.5}},
+     {{10.0 / 4.0 * 2.5, 20.0 / 4.0 * 2.5, 30.0 / 8.0 * 2.5},
+      {1, 2, 4}, {3, 2, 4}, {0.5, 0.25, 1}}, ""},
+    {"no sky channel", session::Sky::Added, session::NO_SKY, false, {},
+     {{10, 20, 30}, {1, 2, 4}, {3, 2, 4}, {0.5, 0.25, 1}}, "sky: no sky channel"},
+};
+
+TEST(Reduction, EverySkyStateWithAndWithoutADivisionAsTheViewerComputesThem)
 {
     const Fixture f;
-    Session s;
-    s.divisions = {{0, {2, 1}}};
-    s.sky = session::Sky::Added;
-    const session::Reduced r = session::reduce(s, f.counts());
-    EXPECT_TRUE(r.notes.empty());
-    /* S = 4, 4, 8; mean comparison 16 / 3 samples / 2 curves */
-    const double m = 16.0 / 3.0 / 2.0;
-    const std::vector<std::vector<double>> expect{
-        {10.0 / 4.0 * m + 0.5, 20.0 / 4.0 * m + 0.25, 30.0 / 8.0 * m + 1.0},
-        {1.5, 2.25, 5}, {3.5, 2.25, 5}, {0.5, 0.25, 1}};
-    EXPECT_EQ(r.values, expect);
-
-    /* another sky curve, taken away; no division */
-    s.divisions.clear();
-    s.sky = session::Sky::Subtracted;
-    s.sky_curve = 1;
-    EXPECT_EQ(session::reduce(s, f.counts()).values,
-              (std::vector<std::vector<double>>{{9, 18, 26}, {1, 2, 4}, {2, 0, 0},
-                                                {-0.5, -1.75, -3}}));
+    for (const Reducing &c : REDUCING) {
+        Session s;
+        s.sky = c.sky;
+        s.sky_curve = c.sky_curve;
+        s.sky_in_counts = c.in_counts;
+        s.divisions = c.divisions;
+        const session::Reduced r = session::reduce(s, f.counts());
+        EXPECT_EQ(r.values, c.expect) << c.name;
+        ASSERT_EQ(r.notes.size(), *c.note ? 1u : 0u) << c.name;
+        if (*c.note) {
+            EXPECT_NE(r.notes[0].find(c.note), std::string::npos) << r.notes[0];
+        }
+    }
 }
 
 TEST(Reduction, TheDivisionsArithmeticToTheBit)
@@ -160,8 +191,9 @@ TEST(Reduction, TheDivisionsArithmeticToTheBit)
     c.n = n;
     for (const auto &curve : v)
         c.counts.push_back(curve.data());
-    std::vector<double> got = v[3];
-    ASSERT_EQ(session::divide(c, {3, {0, 2}}, got.data()), "");
+    Session s;
+    s.divisions = {{3, {0, 2}}};
+    const std::vector<double> got = session::reduce(s, c).values[3];
     double total = 0.0;
     std::vector<double> expect(n);
     for (std::size_t i = 0; i < n; i++) {

@@ -186,6 +186,7 @@ TEST_P(FreqfitSession, GivesTheTableOfTheViewersStepsBeforeAndAfterARewrite)
     if (c.divided)
         s.divisions = {{0, {1, 2}}};
     s.sky = c.sky_added ? session::Sky::Added : session::Sky::AsRead;
+    s.sky_curve = 3;
     s.frequencies.curve = 0;
     s.frequencies.terms = viewer;
     s.frequencies.options.range = c.range;

@@ -63,20 +63,27 @@ Session every_field()
     s.deletions[3] = {2459001.25, 2459001.25, -7.5};
     s.sky = session::Sky::Subtracted;
     s.sky_curve = 2;
-    s.divisions = {{0, {1, 2}}, {4, {3}}};
+    s.sky_in_counts = true;
+    s.divisions = {{0, {1, 2}, 1234.5678901234567}, {4, {3}}};
     s.frequencies.curve = 4;
-    s.frequencies.terms = {{12.345678901234567, 1e-5, 0.0123, 1e-4, 0.25, 3e-3, 17.5},
-                           {0.1 + 0.2, 2e-5, 5e-324, 0.5, 0.999999999999, 0.1, 4.0}};
+    s.frequencies.terms = {{12.345678901234567, 1e-5, 0.0123, 1e-4, 0.25, 3e-3, 17.5, 1e-300},
+                           {0.1 + 0.2, 2e-5, 5e-324, 0.5, 0.999999999999, 0.1, 4.0, 0.75}};
     s.frequencies.options.range = {1.5, 48.25, 20.0};
     s.frequencies.options.snr_stop = 4.5;
+    s.frequencies.options.fap_stop = 0.01;
     s.frequencies.options.max_terms = 7;
     s.frequencies.options.box = 2.5;
-    s.fold = {4, 12.345678901234567};
+    s.spectra.follow = true;
+    s.spectra.curves = {{0, session::Source::Data}, {4, session::Source::Residuals},
+                        {5, session::Source::Window}};
+    s.fold = {4, 12.345678901234567, 0};
     s.view.present = true;
     s.view.mode = "transformed";
     s.view.select = 4;
     s.view.xoff = 120;
     s.view.xmag = 8.0;
+    s.view.tv0 = 2459000.123456;
+    s.view.tspan = 0.1 + 0.2;
     s.view.cursor = 130;
     s.view.mark = 125;
     s.view.axis = "sample";
@@ -84,7 +91,8 @@ Session every_field()
     s.view.bands = false;
     s.view.lines = true;
     s.view.follow = false;
-    s.view.curves = {{true, 2.0, -30}, {false, 0.5, 12}};
+    s.view.crosses = true;
+    s.view.curves = {{true, 2.0, -30, true}, {false, 0.5, 12, false}};
     s.interval = 600;
     return s;
 }
@@ -99,38 +107,45 @@ void expect_equal(const Session &a, const Session &b)
     }
     EXPECT_EQ(a.sky, b.sky);
     EXPECT_EQ(a.sky_curve, b.sky_curve);
+    EXPECT_EQ(a.sky_in_counts, b.sky_in_counts);
     ASSERT_EQ(a.divisions.size(), b.divisions.size());
     for (std::size_t k = 0; k < a.divisions.size(); k++) {
         EXPECT_EQ(a.divisions[k].curve, b.divisions[k].curve);
         EXPECT_EQ(a.divisions[k].by, b.divisions[k].by);
+        EXPECT_TRUE(same_bits(a.divisions[k].level, b.divisions[k].level));
     }
     const auto &fa = a.frequencies, &fb = b.frequencies;
     EXPECT_EQ(fa.curve, fb.curve);
     ASSERT_EQ(fa.terms.size(), fb.terms.size());
     for (std::size_t k = 0; k < fa.terms.size(); k++) {
         const freq::Term &x = fa.terms[k], &y = fb.terms[k];
-        expect_same_doubles({x.f, x.sigma_f, x.amp, x.sigma_amp, x.phase, x.sigma_phase, x.snr},
-                            {y.f, y.sigma_f, y.amp, y.sigma_amp, y.phase, y.sigma_phase, y.snr});
+        expect_same_doubles(
+            {x.f, x.sigma_f, x.amp, x.sigma_amp, x.phase, x.sigma_phase, x.snr, x.fap},
+            {y.f, y.sigma_f, y.amp, y.sigma_amp, y.phase, y.sigma_phase, y.snr, y.fap});
     }
-    expect_same_doubles({fa.options.range.fmin, fa.options.range.fmax,
-                         fa.options.range.oversample, fa.options.snr_stop, fa.options.box},
-                        {fb.options.range.fmin, fb.options.range.fmax,
-                         fb.options.range.oversample, fb.options.snr_stop, fb.options.box});
-    EXPECT_EQ(fa.options.max_terms, fb.options.max_terms);
-    EXPECT_EQ(a.fold.curve, b.fold.curve);
+    const freq::Options &oa = fa.options, &ob = fb.options;
+    expect_same_doubles({oa.range.fmin, oa.range.fmax, oa.range.oversample, oa.snr_stop,
+                         oa.fap_stop, oa.box},
+                        {ob.range.fmin, ob.range.fmax, ob.range.oversample, ob.snr_stop,
+                         ob.fap_stop, ob.box});
+    EXPECT_EQ(oa.max_terms, ob.max_terms);
+    EXPECT_EQ(a.spectra.follow, b.spectra.follow);
+    EXPECT_EQ(a.spectra.curves, b.spectra.curves);
+    EXPECT_EQ(std::tie(a.fold.curve, a.fold.bins), std::tie(b.fold.curve, b.fold.bins));
     EXPECT_TRUE(same_bits(a.fold.frequency, b.fold.frequency));
     const session::View &va = a.view, &vb = b.view;
     EXPECT_EQ(va.present, vb.present);
     EXPECT_EQ(std::tie(va.mode, va.select, va.xoff, va.cursor, va.mark, va.axis),
               std::tie(vb.mode, vb.select, vb.xoff, vb.cursor, vb.mark, vb.axis));
-    EXPECT_TRUE(same_bits(va.xmag, vb.xmag));
-    EXPECT_EQ(std::tie(va.axes, va.bands, va.lines, va.follow),
-              std::tie(vb.axes, vb.bands, vb.lines, vb.follow));
+    expect_same_doubles({va.xmag, va.tv0, va.tspan}, {vb.xmag, vb.tv0, vb.tspan});
+    EXPECT_EQ(std::tie(va.axes, va.bands, va.lines, va.follow, va.crosses),
+              std::tie(vb.axes, vb.bands, vb.lines, vb.follow, vb.crosses));
     ASSERT_EQ(va.curves.size(), vb.curves.size());
     for (std::size_t k = 0; k < va.curves.size(); k++) {
         EXPECT_EQ(va.curves[k].shown, vb.curves[k].shown);
         EXPECT_TRUE(same_bits(va.curves[k].ymag, vb.curves[k].ymag));
         EXPECT_EQ(va.curves[k].yroll, vb.curves[k].yroll);
+        EXPECT_EQ(va.curves[k].mags, vb.curves[k].mags);
     }
     EXPECT_EQ(a.interval, b.interval);
 }
@@ -265,6 +280,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"{\"version\": 1, \"view\": {\"curves\": [{\"shown\": 1}]}}",
                 "view.curves[0].shown: expected true or false"},
         Refusal{"{\"version\": 1, \"interval\": 100000}", "interval"},
+        Refusal{"{\"version\": 1, \"sky\": {\"in_counts\": 1}}",
+                "sky.in_counts: expected true or false"},
+        Refusal{"{\"version\": 1, \"divisions\": [{\"curve\": 0, \"by\": [1], \"level\": -2}]}",
+                "divisions[0].level: expected a number, not negative"},
+        Refusal{"{\"version\": 1, \"frequencies\": {\"stop\": {\"fap\": 2}}}",
+                "frequencies.stop.fap: expected a probability"},
+        Refusal{"{\"version\": 1, \"spectra\": {\"curves\": {\"0\": \"peaks\"}}}",
+                "spectra.curves.0: \"peaks\" is none of"},
+        Refusal{"{\"version\": 1, \"fold\": {\"bins\": 5000}}", "fold.bins"},
         Refusal{"{\"version\": 1, \"fold\": {\"curve\": 18446744073709551615}}", "fold.curve"},
         Refusal{"{\"version\": 1, \"minima\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
                 "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
