@@ -13,6 +13,9 @@ The astronomical routines, elementwise with numpy broadcasting:
     astprs, astcod, astmst  precession, rotation, sidereal time
 The Earth velocity and position series: barvel1, barcor, gpre, preces.
 
+The session file of the viewer: Session reads, applies and writes it; its
+prewhiten() returns a Prewhitening as prewhiten() does.
+
 Timing and period searches, returning result objects:
     minima           times of minimum (Kwee & van Woerden, symmetric polynomial)
     oc               cycle numbers, O-C and a fitted ephemeris
