@@ -70,6 +70,7 @@ struct SessionStart {
     const char *path = nullptr;     /* -session FILE; nullptr: beside the data */
     bool fresh = false;             /* -fresh: the old file kept as a backup */
     bool writes = true;             /* false: read only (-png) */
+    long interval = 0;              /* -interval, s, over the session's; 0 none */
 };
 
 struct Viewer {
@@ -256,7 +257,9 @@ Restored restore_session(Viewer &v, const session::Session &s);
  *                          restored, which the foot strip and the
  *                          terminal say; a file refused (malformed, of a
  *                          newer version) is said, left as it is and not
- *                          written in this run, which starts fresh
+ *                          written in this run, which starts fresh; then
+ *                          how.interval set.  Nothing is written until
+ *                          the next change
  *   keep_session(v)        after a change: the session written atomically
  *                          when it differs from the file; a failed write
  *                          said once on the strip and the terminal, and

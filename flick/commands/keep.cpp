@@ -112,6 +112,8 @@ void open_session(Viewer &v, const SessionStart &how)
             break;
         }
     }
+    if (how.interval > 0)
+        v.bc.int_time = how.interval;
     k.written = text_of(v, current(v));
 }
 

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,15 @@ session::Sky sky_state(const DATA &d)
 void record_reduction(const DATA &d, Session &s)
 {
     for (int k = 0; k < d.nc; k++) {
-        std::vector<unsigned char> del(static_cast<std::size_t>(d.nr));
-        for (int i = 0; i < d.nr; i++)
-            del[i] = d.del[k][i] == DELETED;
-        std::vector<double> times = session::deleted_times(d.t.data(), del.size(), del.data());
-        if (!times.empty())
-            s.deletions[k] = std::move(times);
+        /* the marks are bytes: memchr finds them, and a key costs little */
+        const Mark *marks = d.del[k].data();
+        const std::size_t n = static_cast<std::size_t>(d.nr);
+        const unsigned char gone = static_cast<unsigned char>(static_cast<Mark>(DELETED));
+        for (const void *at = std::memchr(marks, gone, n); at != nullptr;) {
+            const std::size_t i = static_cast<std::size_t>(static_cast<const Mark *>(at) - marks);
+            s.deletions[k].push_back(d.t[i]);
+            at = i + 1 < n ? std::memchr(marks + i + 1, gone, n - i - 1) : nullptr;
+        }
     }
     s.sky = sky_state(d);
     s.sky_curve = sky_of(d);

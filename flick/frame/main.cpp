@@ -113,12 +113,13 @@ static bool interval_switch(const char *text, long &seconds)
 }
 
 /* How the switches open the session. */
-static SessionStart session_start(const Switches &sw, bool writes)
+static SessionStart session_start(const Switches &sw, bool writes, long interval = 0)
 {
     SessionStart how;
     how.path = sw.SessionFile;
     how.fresh = sw.FreshFlag != nullptr;
     how.writes = writes;
+    how.interval = interval;
     return how;
 }
 
@@ -271,9 +272,7 @@ static bool open_window(Frame &f, int argc, char **argv)
     const bool exposed = theEvent.type == Expose && theEvent.xexpose.window == theMain
                          && theEvent.xexpose.count == 0;
     const long writes = f.v.foot_writes;
-    open_session(f.v, session_start(f.sw, true));
-    if (interval > 0)
-        f.bc.int_time = interval;   /* the switch over the session */
+    open_session(f.v, session_start(f.sw, true, interval));    /* the switch wins */
     return exposed || f.v.foot_writes != writes;
 }
 
