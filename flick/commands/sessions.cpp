@@ -148,6 +148,12 @@ Session session_of(const Viewer &v)
 
 namespace {
 
+/* "1 deletion", "12 deletions". */
+std::string count_of(long n, const char *one, const char *many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 /* "1+2": the curves of a list. */
 std::string plus_list(const std::vector<int> &curves)
 {
@@ -248,7 +254,7 @@ std::string restore_analysis(Viewer &v, const Session &s, Restored &r)
         prewhiten_start(v.pw, d, fr.curve, v.log);
     else if (fr.curve >= 0 && prewhiten_restore(v.pw, d, fr.curve, fr.options.range,
                                                 fr.terms, v.log))
-        said = strf(", %zu frequencies", fr.terms.size());
+        said = ", " + count_of(static_cast<long>(fr.terms.size()), "frequency", "frequencies");
     std::vector<int> data;
     for (const auto &[curve, source] : s.spectra.curves)
         if (curve < d.nc && source == session::Source::Data) {
@@ -326,7 +332,7 @@ Restored restore_session(Viewer &v, const Session &s)
     Restored r;
     long missing = 0;
     const long marked = restore_deletions(v, s, missing, r);
-    std::string said = strf("%ld deletions", marked);
+    std::string said = count_of(marked, "deletion", "deletions");
     if (missing > 0)
         said += strf(" (%ld no longer in the data)", missing);
     said += restore_reduction(v, s, r);

@@ -273,7 +273,10 @@ static bool open_window(Frame &f, int argc, char **argv)
                          && theEvent.xexpose.count == 0;
     const long writes = f.v.foot_writes;
     open_session(f.v, session_start(f.sw, true, interval));    /* the switch wins */
-    return exposed || f.v.foot_writes != writes;
+    if (f.v.foot_writes == writes)
+        return exposed;
+    expose_buttons();           /* the session's messages took their events */
+    return true;
 }
 
 /* Until Quit: a re-read when the interval has passed, then at most one X

@@ -129,7 +129,7 @@ TEST_F(Session, WhatTheDataNoLongerHoldIsSaidNotAppliedElsewhere)
     s.sky_curve = 3;
     Restored r;
     quietly([&] { r = restore_session(viewer, s); });
-    EXPECT_EQ(r.summary, "1 deletions (2 no longer in the data), the sky added");
+    EXPECT_EQ(r.summary, "1 deletion (2 no longer in the data), the sky added");
     ASSERT_EQ(r.notes.size(), 4u);
     EXPECT_NE(r.notes[0].find("curve 0: 2 deleted time(s) no longer in the data"),
               std::string::npos) << r.notes[0];
