@@ -1,7 +1,7 @@
 /*
- * amplitude.cpp - the one entry point for amplitude spectra: picks the
- * direct sums or the non-uniform FFT by size, and spreads batches of whole
- * spectra over the cores.
+ * amplitude.cpp - the entry points for amplitude spectra: one spectrum,
+ * with the path chosen by size, and batches of whole spectra spread over
+ * the cores, curves on the same times sharing one plan.
  *
  * amplitude(t, y, n, g, amp[, opt])
  *   Given  t, y  n samples: times (rebased by the caller, any unit) and
@@ -9,17 +9,15 @@
  *          g     the grid of nf frequencies, cycles per unit of t
  *   Returns amp  amp[k] = (2/n) |sum_i y[i] exp(i TWOPI f_k t[i])|
  *
- * amplitude_many(jobs, count, threads)
+ * amplitude_many(jobs, count, threads, progress)
  *   Every job's spectrum, whole spectra shared among the cores.
  */
 #include "sums.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <exception>
+#include <cstring>
 #include <new>
-#include <thread>
 
 namespace spectrum {
 
@@ -35,6 +33,62 @@ namespace {
  * the direct sums win up to a few times more pairs, but the re-read keeps
  * every core busy with whole curves, so the single-core figure decides. */
 constexpr double CROSSOVER_PAIRS = 6.0e6;
+
+/* The workspaces of the spectra of a batch computed side by side, at most,
+ * in bytes (at least one spectrum is computed at a time). */
+constexpr std::size_t BATCH_BUDGET = std::size_t(2) << 30;
+
+bool same_grid(const Grid &a, const Grid &b)
+{
+    return a.f0 == b.f0 && a.df == b.df && a.nf == b.nf && a.accumulated == b.accumulated;
+}
+
+/* Jobs of one plan: the same samples' times and the same grid. */
+struct Group {
+    const Job *first = nullptr;
+    std::unique_ptr<Plan> plan;      /* none: it could not be made */
+};
+
+/* The group of each job, made of the jobs with spectra to compute. */
+std::vector<Group> group_jobs(const Job *jobs, std::size_t count, std::vector<long> &group_of)
+{
+    std::vector<Group> groups;
+    group_of.assign(count, -1);
+    for (std::size_t j = 0; j < count; j++) {
+        const Job &job = jobs[j];
+        for (std::size_t g = 0; g < groups.size() && group_of[j] < 0; g++) {
+            const Job &f = *groups[g].first;
+            if (f.n == job.n && same_grid(f.grid, job.grid) &&
+                (f.t == job.t || (job.n > 0 && std::memcmp(f.t, job.t, job.n * sizeof(double)) == 0)))
+                group_of[j] = (long)g;
+        }
+        if (group_of[j] < 0) {
+            group_of[j] = (long)groups.size();
+            groups.push_back(Group{&job, nullptr});
+        }
+    }
+    return groups;
+}
+
+/* The plans of the groups, several at once; a plan that runs out of
+ * memory is left out. */
+void make_plans(std::vector<Group> &groups, unsigned threads)
+{
+    const unsigned each = groups.size() > 1 ? 1 : threads;
+    std::atomic<std::size_t> next{0};
+    detail::run_on_cores(threads, groups.size(), [&](unsigned) {
+        for (std::size_t g; (g = next.fetch_add(1)) < groups.size();) {
+            const Job &f = *groups[g].first;
+            Options opt;
+            opt.threads = each;
+            try {
+                groups[g].plan = std::make_unique<Plan>(f.t, f.n, f.grid, opt);
+            } catch (const std::bad_alloc &) {
+            }
+        }
+    });
+}
+
 } // namespace
 
 Method choose(std::size_t n, std::size_t nf)
@@ -47,16 +101,7 @@ void amplitude(const double *t, const double *y, std::size_t n, const Grid &g,
 {
     if (g.nf == 0)
         return;
-    if (n == 0) {
-        std::fill(amp, amp + g.nf, 0.0);
-        return;
-    }
-    const std::vector<double> freq = frequencies(g);
-    const Method m = opt.method == Method::automatic ? choose(n, g.nf) : opt.method;
-    if (m == Method::direct)
-        detail::direct_sums(t, y, n, g, freq.data(), amp, opt.threads, opt.progress);
-    else
-        detail::transform_sums(t, y, n, g, freq.data(), amp);
+    Plan(t, n, g, opt).amplitude(y, amp);
 }
 
 void amplitude(const double *t, const double *y, std::size_t n, const Grid &g,
@@ -68,50 +113,39 @@ void amplitude(const double *t, const double *y, std::size_t n, const Grid &g,
 void amplitude_many(Job *jobs, std::size_t count, unsigned threads,
                     const std::function<void(int)> &progress)
 {
-    unsigned nthreads = std::thread::hardware_concurrency();
-    if (threads != 0)
-        nthreads = std::min(nthreads, threads);
-    nthreads = (unsigned)std::max<std::size_t>(1, std::min<std::size_t>(nthreads, count));
+    if (count == 0)
+        return;
+    std::vector<long> group_of;
+    std::vector<Group> groups = group_jobs(jobs, count, group_of);
+    make_plans(groups, threads);
 
-    /* Each spectrum on one core when the batch fills the cores; a batch
-     * smaller than that may still share its direct sums out. */
-    Options one;
-    one.threads = count >= nthreads && count > 1 ? 1 : threads;
-    std::atomic<std::size_t> next{0}, done{0};
-    auto work = [&](bool report) {
-        using clock = std::chrono::steady_clock;
-        auto last = clock::now();
-        for (;;) {
-            const std::size_t j = next.fetch_add(1);
-            if (j >= count)
-                break;
-            jobs[j].ok = false;
-            try {
-                amplitude(jobs[j].t, jobs[j].y, jobs[j].n, jobs[j].grid, jobs[j].amp, one);
-                jobs[j].ok = true;
-            } catch (const std::bad_alloc &) {
-            }
-            const std::size_t ndone = done.fetch_add(1) + 1;
-            if (report && progress) {
-                const auto now = clock::now();
-                if (now - last >= std::chrono::seconds(1)) {
-                    progress((int)(100.0 * ndone / count));
-                    last = now;
+    /* As many spectra side by side as there are cores and their
+     * workspaces allow, each on its share of the cores. */
+    std::size_t widest = 1;
+    for (const Group &g : groups)
+        if (g.plan)
+            widest = std::max(widest, g.plan->workspace());
+    const unsigned ncores = detail::cores(threads);
+    const std::size_t side_by_side = std::clamp<std::size_t>(
+        BATCH_BUDGET / widest, 1, std::min<std::size_t>(ncores, count));
+    const unsigned each = (unsigned)std::max<std::size_t>(1, ncores / side_by_side);
+
+    std::atomic<std::size_t> next{0};
+    detail::Progress report(count, progress);
+    detail::run_on_cores((unsigned)side_by_side, count, [&](unsigned worker) {
+        for (std::size_t j; (j = next.fetch_add(1)) < count;) {
+            Job &job = jobs[j];
+            job.ok = false;
+            if (const Plan *plan = groups[(std::size_t)group_of[j]].plan.get()) {
+                try {
+                    plan->amplitude(job.y, job.amp, each);
+                    job.ok = true;
+                } catch (const std::bad_alloc &) {
                 }
             }
+            report.one_done(worker == 0);
         }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned h = 1; h < nthreads; h++) {
-        try {
-            helpers.emplace_back(work, false);
-        } catch (const std::exception &) {
-            break;              /* fewer helpers: the same results, later */
-        }
-    }
-    work(true);
-    for (auto &th : helpers)
-        th.join();
+    });
 }
 
 } // namespace spectrum

@@ -12,13 +12,19 @@
  *                frequencies
  *   Returns the grid (k+1)/(2T), k = 0..nf-1: f0 = df = (1/T)/2, accumulated.
  */
-#include "spectrum.h"
+#include "sums.h"
 
 namespace spectrum {
 
 std::vector<double> frequencies(const Grid &g)
 {
     std::vector<double> f(g.nf);
+    detail::fill_frequencies(g, f.data());
+    return f;
+}
+
+void detail::fill_frequencies(const Grid &g, double *f)
+{
     if (g.accumulated) {
         double fk = g.f0;
         for (std::size_t k = 0; k < g.nf; k++) {
@@ -29,7 +35,6 @@ std::vector<double> frequencies(const Grid &g)
         for (std::size_t k = 0; k < g.nf; k++)
             f[k] = g.f0 + (double)k * g.df;
     }
-    return f;
 }
 
 Grid viewer_grid(double span, std::size_t nf)

@@ -13,13 +13,16 @@
  *   - a type-1 non-uniform FFT on FFTW: spreading with the "exponential of
  *     semicircle" kernel, one FFT, deconvolution (Barnett, Magland &
  *     af Klinteberg 2019, SIAM J. Sci. Comput. 41, C479), with a
- *     second-order correction for a grid built by repeated addition.
+ *     correction for the drift of a grid built by repeated addition.
+ * A Plan prepares the times once for the spectra of many curves sampled
+ * at them; amplitude() and amplitude_many() make their plans themselves.
  */
 #ifndef SPECTRUM_SPECTRUM_H
 #define SPECTRUM_SPECTRUM_H
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace spectrum {
@@ -57,8 +60,7 @@ enum class Method { automatic, direct, transform };
 
 struct Options {
     Method method = Method::automatic;
-    /* Cores the direct sums of one long spectrum may use: 0 every core.
-     * The transform always runs on the calling thread. */
+    /* Cores one long spectrum may use, either way: 0 every core. */
     unsigned threads = 0;
     /* Called on the calling thread with the percentage done, about once a
      * second once a spectrum has taken more than a second. */
@@ -85,13 +87,53 @@ struct Job {
 /*
  * Every job's spectrum, as amplitude() would give it, whole spectra spread
  * over the cores (threads = 0: every core), each on one core while there
- * are at least as many jobs as cores.  A job that runs out of memory keeps
- * ok false and its amp untouched; the others are done.  progress, if set,
- * hears the percentage of jobs done about once a second on the calling
- * thread.
+ * are at least as many jobs as cores and their transforms' grids fit in
+ * memory side by side, else on several.  Jobs with the same number of
+ * samples, the same grid and the same times (the same array, or equal
+ * values) share one Plan.  A job that runs out of memory keeps ok false
+ * and its amp untouched; the others are done.  progress, if set, hears the
+ * percentage of jobs done about once a second on the calling thread.
  */
 void amplitude_many(Job *jobs, std::size_t count, unsigned threads = 0,
                     const std::function<void(int percent)> &progress = {});
+
+namespace detail {
+struct PlanData;
+}
+
+/*
+ * The times of a series and a grid, prepared once for the spectra of many
+ * curves sampled at those times (the viewer's curves share one time
+ * array): the path, the transform's grid order, positions, modulations
+ * and deconvolution, and the FFTW plan, are found once.  The plan keeps
+ * what it needs: t may change or go once it is made.  A plan does not
+ * change once made, so that several threads may use one at once.
+ * Throws std::bad_alloc when memory runs out.
+ */
+class Plan {
+public:
+    /* n times t (rebased by the caller), the grid, and the path, cores and
+     * progress report of opt for the spectra. */
+    Plan(const double *t, std::size_t n, const Grid &g, const Options &opt = Options());
+    ~Plan();
+    Plan(Plan &&) noexcept;
+    Plan &operator=(Plan &&) noexcept;
+
+    /* amp[k], k = 0..nf-1, as amplitude() gives it for values y[0..n-1]
+     * at the plan's times, on the cores of the plan's options. */
+    void amplitude(const double *y, double *amp) const;
+    /* The same on threads cores (0: every core). */
+    void amplitude(const double *y, double *amp, unsigned threads) const;
+
+    Method method() const;          /* direct or transform */
+    std::size_t size() const;       /* samples n */
+    const Grid &grid() const;
+    /* Bytes one spectrum takes beyond the plan while it is computed. */
+    std::size_t workspace() const;
+
+private:
+    std::unique_ptr<const detail::PlanData> d_;
+};
 
 } // namespace spectrum
 

@@ -1,277 +1,282 @@
 /*
  * transform.cpp - the spectrum's sums by a type-1 non-uniform FFT.
  *
- * transform_sums(t, y, n, g, freq, amp)
- *   Given  t, y   n samples: times (rebased by the caller) and values
- *          g      the grid; freq its nf frequencies (frequencies(g)),
- *                 cycles per unit of t
- *   Returns amp   amp[k] = (2/n) |sum_i y[i] exp(i TWOPI freq[k] t[i])|,
- *                 to about 1e-12 of sum |y| / n
+ * transform_times(t, n, g, threads)
+ *   Given  t, n     the n sample times (rebased by the caller)
+ *          g        the grid, threads the cores to use (0: every core)
+ *   Returns what the transform keeps of the times (sums.h): the samples
+ *          in grid order, their positions, modulations and offsets, the
+ *          spreading chunks, the grid's drift and the deconvolution
+ *
+ * The sums themselves are transform_sums() (transform_sums.cpp).
  *
  * With theta_i = TWOPI df t[i] and the centre frequency fc = f0 + K df,
  * K = nf/2, the sum at f0 + k df is
  *     sum_i c_i exp(i m theta_i),  c_i = y[i] exp(i TWOPI fc t[i]),
- * for the integer modes m = k - K: a type-1 non-uniform FFT.  Each c_i is
+ * for the integer modes m = k - K: a type-1 non-uniform FFT.  The
+ * positions theta_i are taken from the earliest time on and from the
+ * middle of the grid, which turns each mode by a phase of its own and
+ * leaves the amplitudes alone.
+ *
+ * A product such as TWOPI df, rounded once, shifts every sample's angle
+ * in proportion to it: coherently, by up to 1e-16 of the largest angle, a
+ * million radians and more on long grids, and so some 1e-10 of a peak.  So
+ * the constants TWOPI fc, the grid points per unit of time and the drift
+ * below are found in extended precision and kept as two doubles each, and
+ * each sample's angle TWOPI fc t and position are found exactly and
+ * rounded once, the angle after its reduction: the phase of mode m then
+ * carries m times the last place of the position, a position from the
+ * middle, and no more.  Each c_i is
  * spread onto a uniform grid of M >= 2 nf points of [0, 2 pi) with the
- * "exponential of semicircle" kernel exp(beta (sqrt(1 - z^2) - 1)), the
- * grid goes through one FFT, and each mode is divided by the kernel's
- * Fourier transform, which is found by Gauss-Legendre quadrature (Barnett,
- * Magland & af Klinteberg 2019, SIAM J. Sci. Comput. 41, C479, eqs. 1.3,
- * 3.1 and section 3.1.2).
+ * "exponential of semicircle" kernel (kernel.h), the grid goes through one
+ * FFT, and each mode is divided by the kernel's Fourier transform
+ * (Barnett, Magland & af Klinteberg 2019, SIAM J. Sci. Comput. 41, C479).
  *
  * A grid built by repeated addition drifts from f0 + k df by delta_k (at a
  * million steps by some 1e-5 of a step, which would cost 3e-8 of the
  * amplitude).  With u_i = t[i] - tc, tc the middle of the times,
  *     exp(i TWOPI delta_k t) = exp(i TWOPI delta_k tc)
- *                            * (1 + i a u - (a u)^2 / 2 + ...), a = TWOPI delta_k,
- * so two more transforms, of the strengths c_i u_i and c_i u_i^2, correct
- * the drift to second order (the phase factor drops out of the amplitude).
- * They are done only when the drift matters.
+ *                            * sum_p (i a u)^p / p!,  a = TWOPI delta_k,
+ * so further transforms, of the strengths c_i u_i^p, correct the drift to
+ * the order needed (the phase factor drops out of the amplitude).
  */
+#include "kernel.h"
 #include "sums.h"
 
-#include <fftw3.h>
-#include <sys/mman.h>
-
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
-#include <cstdlib>
-#include <memory>
-#include <mutex>
 #include <new>
-#include <vector>
 
 namespace spectrum {
 namespace detail {
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-constexpr double TRUE_TWOPI = 2.0 * PI;   /* the period of the transform's modes */
+constexpr long double PI_L = 3.141592653589793238462643383279502884L;
 
-/* Kernel width in grid points and shape, for an oversampling of 2: the
- * error is near 10^-(KERNEL_W - 1) of sum |c| (Barnett et al., eq. 3.2 and
- * the choice beta = 2.30 w of section 3.1.1). */
-constexpr int KERNEL_W = 13;
-constexpr double KERNEL_BETA = 2.30 * KERNEL_W;
-constexpr std::size_t OVERSAMPLING = 2;
+/* A drift term smaller than this at the largest phase is left out. */
+constexpr double DRIFT_NEGLIGIBLE = 1e-14;
+constexpr int MAX_TERMS = 6;
 
-/* A drift term whose largest phase is below this is left out. */
-constexpr double DRIFT_PHASE_NEGLIGIBLE = 1e-14;
+/* Samples per spreading chunk, at least, and the chunks wanted at most
+ * (chunks depend on n alone, so results do not depend on the cores). */
+constexpr std::size_t MIN_CHUNK = 2048;
+constexpr std::size_t MAX_CHUNKS = 512;
 
-/* Modes between exact seedings of the rotations in the deconvolution. */
-constexpr std::size_t RESEED = 256;
+/* Samples per task of the preparation on several cores. */
+constexpr std::size_t BLOCK = 4096;
 
-/* FFTW's planner is not thread-safe; its execution is. */
-std::mutex planner_mutex;
+/* Smallest m >= n of the form 2^a 5^b, b = 1, 2 or 3: the lengths whose
+ * FFTs FFTW plans well without measuring (FFTW_ESTIMATE); 2^a alone and
+ * other products of 2, 3 and 5 came out up to twice as slow here. */
+std::size_t fft_length(std::size_t n)
+{
+    std::size_t best = SIZE_MAX;
+    for (std::size_t odd : {5u, 25u, 125u}) {
+        std::size_t m = odd;
+        while (m < n)
+            m *= 2;
+        best = std::min(best, m);
+    }
+    return best;
+}
 
-/* The grids are aligned to large pages and, where the system lends them
- * on request, backed by them: a million-point grid then costs a few dozen
- * page faults instead of tens of thousands. */
-constexpr std::size_t LARGE_PAGE = 2u << 20;
+/* Terms of exp(i x) = sum (i x)^p / p! needed for |x| <= phase. */
+int drift_terms(double phase)
+{
+    int terms = 1;
+    double next = phase;                 /* phase^terms / terms! */
+    while (terms < MAX_TERMS && next >= DRIFT_NEGLIGIBLE) {
+        terms++;
+        next *= phase / terms;
+    }
+    return terms;
+}
 
-struct Free {
-    void operator()(fftw_complex *p) const { std::free(p); }
+/* A value in extended precision as two doubles, hi + lo. */
+struct Split {
+    double hi, lo;
 };
-using Buffer = std::unique_ptr<fftw_complex[], Free>;
 
-/* m complex zeros. */
-Buffer alloc_grid(std::size_t m)
+Split split(long double x)
 {
-    const std::size_t bytes = (m * sizeof(fftw_complex) + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
-    void *p = std::aligned_alloc(LARGE_PAGE, bytes);
-    if (!p)
+    const double hi = (double)x;
+    return {hi, (double)(x - hi)};
+}
+
+/* a + b = s + e and a * b = p + e exactly, in double (Knuth; Dekker 1971). */
+inline void two_sum(double a, double b, double &s, double &e)
+{
+    s = a + b;
+    const double bb = s - a;
+    e = (a - (s - bb)) + (b - bb);
+}
+
+inline void two_product(double a, double b, double &p, double &e)
+{
+    constexpr double SPLITTER = 134217729.0;   /* 2^27 + 1 */
+    p = a * b;
+    const double ca = SPLITTER * a, cb = SPLITTER * b;
+    const double ah = ca - (ca - a), al = a - ah, bh = cb - (cb - b), bl = b - bh;
+    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+/* The grid's drift from f0 + k df into tt.drift, (f_k - f0) - k df found
+ * exactly, and the terms it needs; returns the middle of the times. */
+double set_drift(TransformTimes &tt, const Grid &g, const double *t, unsigned threads)
+{
+    const auto [lo, hi] = std::minmax_element(t, t + tt.n);
+    const double tc = 0.5 * (*lo + *hi), umax = 0.5 * (*hi - *lo);
+    tt.drift.resize(tt.nf);
+    fill_frequencies(g, tt.drift.data());
+    std::vector<double> dmax((tt.nf + BLOCK - 1) / BLOCK, 0.0);   /* per block */
+    for_blocks(threads, tt.nf, BLOCK, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; k++) {
+            double s, es, p, ep;
+            two_sum(tt.drift[k], -g.f0, s, es);
+            two_product((double)k, g.df, p, ep);
+            tt.drift[k] = TWOPI * ((s - p) + (es - ep));
+            dmax[begin / BLOCK] = std::max(dmax[begin / BLOCK], std::fabs(tt.drift[k]));
+        }
+    });
+    tt.nterms = drift_terms(*std::max_element(dmax.begin(), dmax.end()) * umax);
+    if (tt.nterms == 1)
+        Array<double>().swap(tt.drift);
+    return tc;
+}
+
+/* The first padded grid point of a sample's kernel, and the first it is
+ * written to. */
+std::size_t first_tap(const TransformTimes &tt, double pos)
+{
+    double x;
+    return first_point(pos, tt.origin, x);
+}
+
+std::size_t first_written(const TransformTimes &tt, double pos)
+{
+    const std::size_t first = first_tap(tt, pos);
+    return first - first % SPREAD_ALIGN;
+}
+
+/* The grid order: a counting sort of the samples by first tap. */
+void set_order(TransformTimes &tt)
+{
+    if (tt.n > UINT32_MAX)
         throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    madvise(p, bytes, MADV_HUGEPAGE);   /* only a hint: fine if refused */
-#endif
-    fftw_complex *c = static_cast<fftw_complex *>(p);
-    std::fill(&c[0][0], &c[0][0] + 2 * m, 0.0);
-    return Buffer(c);
+    std::vector<std::uint32_t> start(tt.M + 2 * GRID_PAD + 1, 0);
+    for (std::size_t i = 0; i < tt.n; i++)
+        start[first_tap(tt, tt.pos[i]) + 1]++;
+    for (std::size_t b = 1; b < start.size(); b++)
+        start[b] += start[b - 1];
+    tt.order.resize(tt.n);
+    for (std::size_t i = 0; i < tt.n; i++)
+        tt.order[start[first_tap(tt, tt.pos[i])]++] = (std::uint32_t)i;
+    Array<double> pos(tt.n);
+    for (std::size_t j = 0; j < tt.n; j++)
+        pos[j] = tt.pos[tt.order[j]];
+    tt.pos.swap(pos);
 }
 
-/* Smallest m >= n whose only prime factors are 2, 3 and 5. */
-std::size_t nice_size(std::size_t n)
+/* The position of a sample u after t0: the grid points that TWOPI df u
+ * makes, less whole turns of M points, from the grid's middle, rounded
+ * once (per_time: points per unit of time, in two parts). */
+inline double position(double u, const Split &per_time, double M)
 {
-    for (std::size_t m = std::max<std::size_t>(n, 2);; m++) {
-        std::size_t r = m;
-        for (std::size_t p : {2u, 3u, 5u})
-            while (r % p == 0)
-                r /= p;
-        if (r == 1)
-            return m;
-    }
+    double p, e;
+    two_product(per_time.hi, u, p, e);
+    e += per_time.lo * u;
+    double turns = (double)(long long)(p / M);
+    if (turns * M > p)
+        turns -= 1.0;                       /* a grid that runs down */
+    p = (p - turns * M) - 0.5 * M;          /* both exact */
+    const double pos = p + e;
+    return pos >= 0.5 * M ? pos - M : pos < -0.5 * M ? pos + M : pos;
 }
 
-/* Gauss-Legendre nodes and weights on [0, 1] of a rule of q (even) points
- * on [-1, 1]: the positive half.  Newton's method on the three-term
- * recurrence of the Legendre polynomials. */
-void gauss_legendre_half(int q, std::vector<double> &z, std::vector<double> &wt)
+/* Positions on the grid, on threads cores, and the grid order, left empty
+ * when the samples are in that order already. */
+void set_positions(TransformTimes &tt, const Grid &g, const double *t, unsigned threads)
 {
-    z.clear();
-    wt.clear();
-    for (int i = 1; i <= q / 2; i++) {
-        double x = std::cos(PI * (i - 0.25) / (q + 0.5));
-        double dp = 0.0;
-        for (int it = 0; it < 100; it++) {
-            double p0 = 1.0, p1 = x;
-            for (int l = 2; l <= q; l++) {
-                const double p2 = ((2 * l - 1) * x * p1 - (l - 1) * p0) / l;
-                p0 = p1;
-                p1 = p2;
-            }
-            dp = q * (x * p1 - p0) / (x * x - 1.0);
-            const double dx = p1 / dp;
-            x -= dx;
-            if (std::fabs(dx) < 1e-16)
-                break;
+    const Split per_time = split((long double)g.df * (long double)tt.M *
+                                 ((long double)TWOPI / (2.0L * PI_L)));
+    const double t0 = *std::min_element(t, t + tt.n);
+    tt.pos.resize(tt.n);
+    std::atomic<bool> sorted{true};
+    for_blocks(threads, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
+        bool in_order = true;
+        for (std::size_t i = begin; i < end; i++) {
+            tt.pos[i] = position(t[i] - t0, per_time, (double)tt.M);
+            in_order = in_order && (i == begin || tt.pos[i] >= tt.pos[i - 1]);
         }
-        z.push_back(x);
-        wt.push_back(2.0 / ((1.0 - x * x) * dp * dp));
-    }
+        if (!in_order)
+            sorted = false;
+    });
+    for (std::size_t b = BLOCK; b < tt.n && sorted; b += BLOCK)
+        sorted = tt.pos[b] >= tt.pos[b - 1];
+    if (!sorted)
+        set_order(tt);
 }
 
-double kernel(double z)
+/* Chunks of at least MIN_CHUNK samples spanning at least SPREAD_POINTS
+ * grid points each (the last may be shorter). */
+void set_chunks(TransformTimes &tt)
 {
-    return std::exp(KERNEL_BETA * (std::sqrt(1.0 - z * z) - 1.0));
-}
-
-/*
- * 1 / (Fourier transform of the kernel) at the modes 0..mmax, in the
- * units that turn a grid mode into the sum: (w/2) int_{-1}^{1} phi(z)
- * cos(m alpha z) dz, alpha = pi w / M.  The cosines advance by rotation,
- * seeded exactly every RESEED modes.
- */
-std::vector<double> deconvolution(std::size_t mmax, std::size_t M)
-{
-    std::vector<double> z, wt;
-    gauss_legendre_half(4 * KERNEL_W + 8, z, wt);
-    const double alpha = PI * KERNEL_W / (double)M;
-    std::vector<double> sum(mmax + 1, 0.0);
-    for (std::size_t q = 0; q < z.size(); q++) {
-        const double weight = 2.0 * wt[q] * kernel(z[q]) * (KERNEL_W / 2.0);
-        const double step = alpha * z[q];
-        const double cs = std::cos(step), sn = std::sin(step);
-        double c = 1.0, s = 0.0;
-        for (std::size_t m = 0; m <= mmax; m++) {
-            if (m % RESEED == 0) {
-                c = std::cos(step * (double)m);
-                s = std::sin(step * (double)m);
-            }
-            sum[m] += weight * c;
-            const double cn = c * cs - s * sn;
-            s = s * cs + c * sn;
-            c = cn;
+    const std::size_t target = std::max(MIN_CHUNK, tt.n / MAX_CHUNKS);
+    tt.chunks.assign(1, 0);
+    std::size_t start = 0;
+    for (std::size_t j = target; j < tt.n; j++) {
+        if (first_written(tt, tt.pos[j - 1]) >= first_written(tt, tt.pos[start]) + SPREAD_POINTS) {
+            tt.chunks.push_back(j);
+            start = j;
+            j += target - 1;
         }
     }
-    for (double &v : sum)
-        v = 1.0 / v;
-    return sum;
+    tt.chunks.push_back(tt.n);
+}
+
+/* The modulation exp(i TWOPI fc t) and the offsets from tc, in grid
+ * order, on threads cores. */
+void set_turns(TransformTimes &tt, const Grid &g, const double *t, double tc, unsigned threads)
+{
+    const long double fc = ((long double)g.f0 + (long double)tt.K * (long double)g.df) * TWOPI;
+    const Split c = split(fc);
+    tt.turn.resize(2 * tt.n);
+    if (tt.nterms > 1)
+        tt.u.resize(tt.n);
+    for_blocks(threads, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
+        double a[BLOCK], lo[BLOCK];                 /* the angle c t, in two parts */
+        for (std::size_t j = begin; j < end; j++) {
+            const double tj = t[tt.order.empty() ? j : tt.order[j]];
+            two_product(c.hi, tj, a[j - begin], lo[j - begin]);
+            lo[j - begin] += c.lo * tj;
+            if (tt.nterms > 1)
+                tt.u[j] = tj - tc;
+        }
+        turns(a, lo, end - begin, &tt.turn[2 * begin]);
+    });
 }
 
 } // namespace
 
-void transform_sums(const double *t, const double *y, std::size_t n, const Grid &g,
-                    const double *freq, double *amp)
+TransformTimes transform_times(const double *t, std::size_t n, const Grid &g, unsigned threads)
 {
-    const std::size_t nf = g.nf;
-    const std::size_t K = nf / 2;                  /* modes m = k - K */
-    const std::size_t M = nice_size(std::max<std::size_t>(OVERSAMPLING * nf, 2 * KERNEL_W));
-    const double fc = g.f0 + (double)K * g.df;
-
-    /* The drift of the grid from f0 + k df, and how many Taylor terms it needs. */
-    double tlo = t[0], thi = t[0];
-    for (std::size_t i = 0; i < n; i++) {
-        tlo = std::min(tlo, t[i]);
-        thi = std::max(thi, t[i]);
-    }
-    const double tc = 0.5 * (tlo + thi), umax = 0.5 * (thi - tlo);
-    std::vector<double> drift(nf);
-    double dmax = 0.0;
-    for (std::size_t k = 0; k < nf; k++) {
-        drift[k] = TWOPI * ((freq[k] - g.f0) - (double)k * g.df);
-        dmax = std::max(dmax, std::fabs(drift[k]));
-    }
-    const double phase = dmax * umax;
-    const int nterms = phase < DRIFT_PHASE_NEGLIGIBLE                      ? 1
-                       : phase * phase / 2 < DRIFT_PHASE_NEGLIGIBLE       ? 2
-                                                                          : 3;
-
-    /* Spread c_i u_i^p, p < nterms, onto grids padded by KERNEL_W on each
-     * side, then fold the padding round. */
-    const std::size_t pad = KERNEL_W;
-    std::vector<Buffer> grids;
-    for (int p = 0; p < nterms; p++)
-        grids.push_back(alloc_grid(M + 2 * pad));
-    const double per_point = (double)M / TRUE_TWOPI;
-    const double half_w = KERNEL_W / 2.0;
-    double ker[KERNEL_W];
-    for (std::size_t i = 0; i < n; i++) {
-        double x = std::fmod((g.df * TWOPI) * t[i], TRUE_TWOPI);
-        if (x < 0.0)
-            x += TRUE_TWOPI;
-        const double s = x * per_point;            /* in grid points, [0, M] */
-        const double first = std::ceil(s - half_w);
-        for (int l = 0; l < KERNEL_W; l++) {
-            const double z = (first + l - s) / half_w;
-            ker[l] = std::fabs(z) < 1.0 ? kernel(z) : 0.0;
-        }
-        const double a = (fc * TWOPI) * t[i];
-        std::complex<double> c = y[i] * std::complex<double>(std::cos(a), std::sin(a));
-        const std::size_t o = (std::size_t)((long long)first + (long long)pad);
-        const double u = t[i] - tc;
-        for (int p = 0; p < nterms; p++) {
-            double *gp = &grids[p][o][0];
-            const double cr = c.real(), ci = c.imag();
-            for (int l = 0; l < KERNEL_W; l++) {
-                gp[2 * l] += cr * ker[l];
-                gp[2 * l + 1] += ci * ker[l];
-            }
-            c *= u;
-        }
-    }
-    for (int p = 0; p < nterms; p++) {
-        fftw_complex *gp = grids[p].get();
-        for (std::size_t j = 0; j < pad; j++) {
-            for (int r = 0; r < 2; r++) {
-                gp[pad + M - pad + j][r] += gp[j][r];       /* below 0 */
-                gp[pad + j][r] += gp[pad + M + j][r];       /* at M and above */
-            }
-        }
-    }
-
-    fftw_plan plan;
-    {
-        std::lock_guard<std::mutex> lock(planner_mutex);
-        plan = fftw_plan_dft_1d((int)M, grids[0].get() + pad, grids[0].get() + pad,
-                                FFTW_BACKWARD, FFTW_ESTIMATE);
-    }
-    if (!plan)
-        throw std::bad_alloc();
-    for (int p = 0; p < nterms; p++)
-        fftw_execute_dft(plan, grids[p].get() + pad, grids[p].get() + pad);
-    {
-        std::lock_guard<std::mutex> lock(planner_mutex);
-        fftw_destroy_plan(plan);
-    }
-
-    const std::vector<double> deconv = deconvolution(std::max(K, nf - K), M);
-    const double scale = 2.0 / (double)n;
-    for (std::size_t k = 0; k < nf; k++) {
-        const long long m = (long long)k - (long long)K;
-        const std::size_t idx = pad + (std::size_t)(m < 0 ? m + (long long)M : m);
-        const double dc = deconv[(std::size_t)std::llabs(m)];
-        std::complex<double> sum(grids[0][idx][0], grids[0][idx][1]);
-        if (nterms > 1) {
-            const std::complex<double> f1(grids[1][idx][0], grids[1][idx][1]);
-            sum += std::complex<double>(0.0, drift[k]) * f1;
-        }
-        if (nterms > 2) {
-            const std::complex<double> f2(grids[2][idx][0], grids[2][idx][1]);
-            sum -= 0.5 * drift[k] * drift[k] * f2;
-        }
-        amp[k] = scale * dc * std::abs(sum);
-    }
+    TransformTimes tt;
+    tt.n = n;
+    tt.nf = g.nf;
+    tt.K = g.nf / 2;
+    tt.M = fft_length(std::max(OVERSAMPLING * g.nf, 2 * GRID_PAD));
+    tt.origin = tt.M / 2 + GRID_PAD;
+    const double tc = set_drift(tt, g, t, threads);
+    set_positions(tt, g, t, threads);
+    set_chunks(tt);
+    set_turns(tt, g, t, tc, threads);
+    tt.deconv = deconvolution(std::max(tt.K, tt.nf - tt.K), tt.M, threads);
+    for (double &f : tt.deconv)
+        f *= 2.0 / (double)n;
+    tt.taps = kernel_taps();
+    return tt;
 }
 
 } // namespace detail

@@ -1,0 +1,54 @@
+/*
+ * fft.h - the FFTs of the non-uniform transform: FFTW plans kept for the
+ * life of the process, one per length and number of threads, and the
+ * memory checks that keep FFTW from aborting.
+ */
+#ifndef SPECTRUM_FFT_H
+#define SPECTRUM_FFT_H
+
+#include <fftw3.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace spectrum {
+namespace detail {
+
+/* Arrays given to the FFTs start on this boundary (alloc_grid does). */
+constexpr std::size_t GRID_ALIGN = 64;
+
+/* An in-place backward FFT of one length, on arrays aligned to GRID_ALIGN. */
+class Fft {
+public:
+    Fft(fftw_plan plan, std::size_t length, unsigned threads)
+        : plan_(plan), length_(length), threads_(threads) {}
+    ~Fft();
+    Fft(const Fft &) = delete;
+    Fft &operator=(const Fft &) = delete;
+
+    /* Transforms data[0..length) in place; safe from several threads at
+     * once.  Throws std::bad_alloc when the memory FFTW may need is not
+     * there. */
+    void execute(fftw_complex *data) const;
+
+private:
+    fftw_plan plan_;
+    std::size_t length_;
+    unsigned threads_;
+};
+
+/*
+ * The kept FFT of length M on threads cores (0: every core), planned on
+ * first use (FFTW_ESTIMATE: quick, and it leaves the array alone).  When
+ * the memory for planning with threads is not there it falls back to one
+ * thread; throws std::bad_alloc when there is not enough for that either.
+ */
+std::shared_ptr<const Fft> kept_fft(std::size_t M, unsigned threads);
+
+/* Throws std::bad_alloc unless bytes of address space can be had now. */
+void check_memory(std::size_t bytes);
+
+} // namespace detail
+} // namespace spectrum
+
+#endif
