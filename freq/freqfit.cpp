@@ -43,7 +43,8 @@
  *                   frequencies the start, its grid and stop settings
  *                   where none are given
  * --curve K         curve K of a file of several curves (time, then one
- *                   value per curve; default the session's, else 0)
+ *                   value per curve; default the session's, else 0);
+ *                   with either, --weights is refused (no error column)
  *
  * Status 0 on success; 1 with a message on standard error and no table
  * for a file that cannot be read or holds bad numbers or fewer than 3
