@@ -98,10 +98,12 @@ int main(int argc, char **argv)
     PLOT pl;
     ReadState rs;
     Prewhitening pw;
+    MinimaTable mt;
+    Periodogram pg;
     QuietLog quiet;
     NoCanvas screen;
     SessionKeep keep;
-    Viewer v{d, bc, pl, rs, pw, screen, quiet};
+    Viewer v{d, bc, pl, rs, pw, mt, pg, screen, quiet};
     make_run(d, bc, nr, nc, deleted);
     const char *tmp = std::getenv("TMPDIR");
     const std::string path = std::string(tmp ? tmp : "/tmp") + "/bench_session.session.json";

@@ -6,7 +6,8 @@
  *
  * The commands work on the records their owner (the frame) hands them in
  * one Viewer: the run, the view, the picture's points, the reader's and
- * the prewhitening's state, the window's canvas and the terminal.
+ * the prewhitening's state, the table of minima, the periodogram, the
+ * window's canvas and the terminal.
  */
 #ifndef FLICK_COMMANDS_H
 #define FLICK_COMMANDS_H
@@ -74,9 +75,10 @@ struct SessionStart {
 };
 
 struct Viewer {
-    Viewer(DATA &d_, BC &bc_, PLOT &pl_, ReadState &rs_, Prewhitening &pw_, Canvas &screen_,
-           Log &log_)
-        : d(d_), bc(bc_), pl(pl_), rs(rs_), pw(pw_), screen(screen_), log(log_)
+    Viewer(DATA &d_, BC &bc_, PLOT &pl_, ReadState &rs_, Prewhitening &pw_, MinimaTable &mt_,
+           Periodogram &pg_, Canvas &screen_, Log &log_)
+        : d(d_), bc(bc_), pl(pl_), rs(rs_), pw(pw_), mt(mt_), pg(pg_), screen(screen_),
+          log(log_)
     {
     }
     Viewer(const Viewer &) = delete;
@@ -86,6 +88,8 @@ struct Viewer {
     PLOT &pl;                       /* the picture's points */
     ReadState &rs;                  /* what the reader saw of the file */
     Prewhitening &pw;               /* the frequency analysis */
+    MinimaTable &mt;                /* the times of minimum measured */
+    Periodogram &pg;                /* the last BLS or PDM periodogram */
     Canvas &screen;                 /* the window */
     EchoLog log;                    /* the terminal */
     const char *file = " ";         /* the data file (-f) */
@@ -162,6 +166,11 @@ bool save_file(Viewer &v, const SaveJob &job);
 bool save_atomic(const std::string &name, const Writer &write, long &lines, std::string &why);
 /* The report of a save that worked: "Saved N lines to NAME". */
 void say_saved(Viewer &v, const std::string &name, long lines);
+/* A table of `lines` lines, `text`, saved by save_file with the
+ * question; the terminal is told "WHAT saved to NAME" and the foot strip
+ * say_saved's report. */
+bool save_text(Viewer &v, const char *question, const std::string &text, long lines,
+               const char *what);
 
 /* cursor.cpp: the cursor and the selection
  *   move_cursor(v, x)   the cursor by x samples (0: only the cursor and
@@ -198,6 +207,10 @@ int ask_dft(Viewer &v);
 
 /* freqkeys.cpp: the frequency keys n z g w t; -1 for another code */
 int freq_key(Viewer &v, long code);
+
+/* timingkeys.cpp: the timing and period-search keys e, Shift e, Shift t
+ * and v; -1 for another code */
+int timing_key(Viewer &v, long code);
 
 /* stats.cpp: scatter between mark and cursor, and the curves saved */
 double rms(Viewer &v);

@@ -86,13 +86,14 @@ void record_analysis(const Viewer &v, Session &s)
     if (v.pw.curve >= 0)
         s.frequencies.terms = v.pw.current.fit.terms;
     s.spectra.follow = d.transforming == 1;
-    for (int k = 0; k < d.nc; k++)
-        if (shows_spectrum(d, TRANSFORMED, k)) {
-            const int src = k < static_cast<int>(d.ft_source.size()) ? d.ft_source[k] : FT_OF_DATA;
-            s.spectra.curves[k] = src == FT_OF_RESIDUALS ? session::Source::Residuals
-                                  : src == FT_OF_WINDOW  ? session::Source::Window
-                                                         : session::Source::Data;
-        }
+    for (int k = 0; k < d.nc; k++) {
+        const int src = k < static_cast<int>(d.ft_source.size()) ? d.ft_source[k] : FT_OF_DATA;
+        if (!shows_spectrum(d, TRANSFORMED, k) || src == FT_OF_BLS || src == FT_OF_PDM)
+            continue;           /* a periodogram is searched again, not kept */
+        s.spectra.curves[k] = src == FT_OF_RESIDUALS ? session::Source::Residuals
+                              : src == FT_OF_WINDOW  ? session::Source::Window
+                                                     : session::Source::Data;
+    }
     const BC &bc = v.bc;
     if (bc.fold_f > 0.0)
         s.fold = {bc.fold_curve, bc.fold_f, bc.fold_bins};

@@ -87,13 +87,15 @@ struct Frame {
     PLOT pl;
     ReadState rs;
     Prewhitening pw;
+    MinimaTable mt;
+    Periodogram pg;
     TerminalLog log;
     XCanvas screen;
     Keyboard kb;
     Drag drag;
     Switches sw;
     SessionKeep keep;
-    Viewer v{d, bc, pl, rs, pw, screen, log};
+    Viewer v{d, bc, pl, rs, pw, mt, pg, screen, log};
     Frame() { v.keep = &keep; }
 };
 
@@ -201,7 +203,7 @@ static int picture_file(Frame &f, const char *geom)
         std::fprintf(stderr, "flick: cannot make a %ux%u picture\n", w, h);
         return 1;
     }
-    Viewer v{f.d, f.bc, f.pl, f.rs, f.pw, *image, f.log};
+    Viewer v{f.d, f.bc, f.pl, f.rs, f.pw, f.mt, f.pg, *image, f.log};
     v.file = f.sw.File != nullptr ? f.sw.File : " ";
     v.keep = &f.keep;
     f.d.sky_in_counts = f.sw.WithSkyFlag != nullptr;

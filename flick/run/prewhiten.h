@@ -24,8 +24,6 @@
 #include <string>
 #include <vector>
 
-constexpr double SNR_LIMIT = 4.0;       /* Breger et al. (1993) */
-
 struct Prewhitening {
     int curve = -1;                          /* -1: nothing found yet */
     freq::Range range;                       /* zeros: the viewer's grid */
@@ -58,8 +56,10 @@ bool prewhiten_restore(Prewhitening &pw, const DATA &d, int c, const freq::Range
  * found so far, the table said again and the residual spectrum shown. */
 void freq_refit(Prewhitening &pw, DATA &d, int mode, Log &log);
 
-/* The frequency table as text, with its heading and, for a last
- * frequency below SNR_LIMIT, the warning. */
+/* The frequency table as text (the columns of freqfit), with its heading
+ * and, for a last frequency that is not significant by freqfit's default
+ * limits (freq::significant: S/N at least 4 and false-alarm probability
+ * at most 0.1 %), the warning with both numbers. */
 std::string table_text(const Prewhitening &pw);
 /* The frequency table in the file format of freq::write_table. */
 std::string table_file(const Prewhitening &pw);
