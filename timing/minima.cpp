@@ -153,7 +153,7 @@ int run(int argc, char **argv)
         std::fputs(USAGE, stdout);
         return 0;
     }
-    const freq::SampleFile data = freq::read_samples(c.path, MIN_SAMPLES);
+    const freq::SampleFile data = freq::read_samples(c.path, freq::SampleFormat{MIN_SAMPLES});
     const timing::Found found =
         timing::find_minima(data.t.data(), data.y.data(), data.t.size(), c.search);
 

@@ -192,15 +192,16 @@ int deselect(Viewer &v)
     return v.bc.repaint ? 1 : 0;
 }
 
-/* One key's command.  What it said on the terminal also stands on the
- * foot strip when it wrote nothing there itself; a message left from
- * before goes.  The readout is renewed. */
+/* One key's command, then the session kept.  What it said on the
+ * terminal also stands on the foot strip when it wrote nothing there
+ * itself; a message left from before goes.  The readout is renewed. */
 int run_key(Viewer &v, const KeyBinding &k, long code)
 {
     const bool stale = !v.foot.empty() && !is_readout(v.foot);
     const long writes = v.foot_writes;
     v.log.last.clear();
     const int r = k.run(v, code);
+    keep_session(v);
     if (v.foot_writes == writes) {
         if (!v.log.last.empty())
             mesg(v, v.log.last.c_str());

@@ -23,7 +23,9 @@
  *   - other modes, FROZEN: nothing is drawn and the view keeps its place;
  *     bc.xmax keeps the length of the last drawing, so a later re-read
  *     that follows again moves the view by all the growth since then.
- *   A file that cannot be read is said on the foot strip.
+ *   A file that cannot be read is said on the foot strip.  The session is
+ *   kept afterwards (a whole re-read divides at a new level; the view
+ *   follows).
  */
 #include "commands.h"
 
@@ -70,6 +72,7 @@ void reread_and_redraw(Viewer &v)
         follow_time(bc, v.d, old_last);
         ReDraw(s);
         renew_readout(v);
+        keep_session(v);
         return;
     }
     if (bc.kindofdisplay == TRANSFORMED) {
@@ -85,4 +88,5 @@ void reread_and_redraw(Viewer &v)
         ReDraw(s);
     }
     renew_readout(v);
+    keep_session(v);
 }

@@ -3,6 +3,7 @@
  */
 #include "prewhiten.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -90,6 +91,42 @@ bool prewhiten_range(Prewhitening &pw, const DATA &d, const freq::Range &range, 
         pw.range = old;
         return false;
     }
+    return true;
+}
+
+namespace {
+
+/* Whether b gives every term of a again within RESTORE_TOL of its errors. */
+bool same_terms(const std::vector<freq::Term> &a, const std::vector<freq::Term> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < a.size(); k++) {
+        const double dphase = std::remainder(a[k].phase - b[k].phase, 1.0);
+        if (!(std::fabs(a[k].f - b[k].f) <= RESTORE_TOL * b[k].sigma_f &&
+              std::fabs(a[k].amp - b[k].amp) <= RESTORE_TOL * b[k].sigma_amp &&
+              std::fabs(dphase) <= RESTORE_TOL * b[k].sigma_phase))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool prewhiten_restore(Prewhitening &pw, const DATA &d, int c, const freq::Range &range,
+                       const std::vector<freq::Term> &terms, Log &log)
+{
+    Prewhitening next;
+    next.curve = c;
+    next.range = range;
+    for (std::size_t k = 0; k <= terms.size(); k++)
+        next.history.emplace_back(terms.begin(), terms.begin() + static_cast<long>(k));
+    if (!reanalyse(next, d, terms, log))
+        return false;
+    if (same_terms(terms, next.current.fit.terms))
+        next.current.fit.terms = terms;     /* the table as it was found */
+    next.history.back() = next.current.fit.terms;
+    pw = std::move(next);
     return true;
 }
 

@@ -42,6 +42,16 @@ bool prewhiten_undo(Prewhitening &pw, const DATA &d, Log &log);
 /* A new frequency range; the analysis, if any, redone on it.  False (said)
  * when the refit fails: the range is then as it was. */
 bool prewhiten_range(Prewhitening &pw, const DATA &d, const freq::Range &range, Log &log);
+/* The analysis of curve c restored on the grid `range` from `terms` (a
+ * session's table, in the order found): fitted afresh to the data, with
+ * one step of the history per term, so that z takes them back one by
+ * one.  When the refit gives the terms again to within RESTORE_TOL of
+ * their errors (the data they were found on), the table keeps them as
+ * they were found, to the last digit.  False (said) when they cannot be
+ * fitted: nothing is restored then. */
+constexpr double RESTORE_TOL = 1e-6;
+bool prewhiten_restore(Prewhitening &pw, const DATA &d, int c, const freq::Range &range,
+                       const std::vector<freq::Term> &terms, Log &log);
 /* After a re-read: the fit redone on the new data from the frequencies
  * found so far, the table said again and the residual spectrum shown. */
 void freq_refit(Prewhitening &pw, DATA &d, int mode, Log &log);

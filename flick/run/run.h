@@ -223,6 +223,9 @@ std::string division_refusal(const DATA &d, int c, const std::vector<int> &row);
 void divide_curve(DATA &d, int c, const std::vector<int> &row, Log &log);
 void do_division(DATA &d, int curve, Log &log);
 int redo_reduction(DATA &d, int from, Log &log);
+/* The reduced values made again from the counts with the choices in d,
+ * every division at the level kept in d.level (a session restored). */
+void rebuild_reduction(DATA &d, Log &log);
 /* The counts back into the reduced values of curve c (every curve, and
  * the sky taken out, for c < 0); the re-read stops dividing. */
 void restore_curve(DATA &d, int c);

@@ -4,7 +4,9 @@
 # the plot and the next key only closes it.
 . "$(dirname "$0")/lib.sh"
 
-sample=$FLICK_SRC/examples/sample.dat
+# a copy: the session the viewer keeps beside it stays out of the sources
+cp "$FLICK_SRC/examples/sample.dat" "$WORK/sample.dat" || fail "no sample run"
+sample=$WORK/sample.dat
 LABEL=cccccc        # tick labels and axis names
 FRAME=7f7f7f        # the plot area's frame
 HELP_BG=1f1f1f      # the help list's panel
