@@ -109,6 +109,8 @@ $(cat "$WORK/freqfit.table")
 the viewer's:
 $(cat "$WORK/before.table")"
 if [ -d "$FLICK_BUILD/python/photkit" ]; then
+    # (the sanitizers' runtime first when the module is built with them)
+    LD_PRELOAD=${FLICK_PYTHON_PRELOAD:-} ASAN_OPTIONS=detect_leaks=0 \
     PYTHONPATH=$FLICK_BUILD/python /usr/bin/python3 - "$session" "$data" >"$WORK/python.table" <<'PY' \
         || fail "photkit.Session.prewhiten"
 import sys
