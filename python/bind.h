@@ -36,6 +36,10 @@ darray as_vector(const py::handle &obj, const char *name);
 // ValueError unless every element is finite.
 void require_finite(const darray &a, const char *name);
 
+// An optional bound: None is "not given" (0 to the libraries); a given one
+// must be a positive finite number (ValueError naming it).
+double optional_positive(const py::object &v, const char *name);
+
 // A new float64 array of the given shape, to be filled by the caller.
 darray new_array(const std::vector<py::ssize_t> &shape);
 

@@ -144,24 +144,13 @@ std::vector<double> in_given_order(const Curve &c, std::vector<double> &&r)
     return out;
 }
 
-// An optional bound: None is "not given" (0 to the library); a given one
-// must be positive.
-double bound(const py::object &v, const char *name)
-{
-    if (v.is_none())
-        return 0.0;
-    const double x = v.cast<double>();
-    if (!(x > 0.0) || !std::isfinite(x))
-        throw py::value_error(std::string(name) + " must be a positive finite number");
-    return x;
-}
 
 freq::Range range(const py::object &fmin, const py::object &fmax, const py::object &oversample)
 {
     freq::Range r;
-    r.fmin = bound(fmin, "fmin");
-    r.fmax = bound(fmax, "fmax");
-    r.oversample = bound(oversample, "oversample");
+    r.fmin = optional_positive(fmin, "fmin");
+    r.fmax = optional_positive(fmax, "fmax");
+    r.oversample = optional_positive(oversample, "oversample");
     return r;
 }
 
@@ -218,7 +207,7 @@ py::dict prewhiten(py::object t, py::object y, py::object dy, double snr, double
     opt.snr_stop = snr;
     opt.fap_stop = fap;
     opt.max_terms = max_terms(max_n);
-    opt.box = bound(box, "box");
+    opt.box = optional_positive(box, "box");
     opt.threads = threads;
 
     freq::Result res;

@@ -51,16 +51,6 @@ std::pair<std::vector<double>, std::vector<double>> samples(const py::object &t_
     return s;
 }
 
-// None, or a positive finite number.
-double positive_or_zero(const py::object &v, const char *name)
-{
-    if (v.is_none())
-        return 0.0;
-    const double x = v.cast<double>();
-    if (!(x > 0.0) || !std::isfinite(x))
-        throw py::value_error(std::string(name) + " must be a positive finite number");
-    return x;
-}
 
 double finite(const py::object &v, const char *name)
 {
@@ -114,12 +104,12 @@ Minima minima(py::object t, py::object y, py::object t0, py::object period, py::
     search.method = method_of(method);
     search.maxima = maxima;
     search.secondary = secondary;
-    search.window = positive_or_zero(window, "window");
+    search.window = optional_positive(window, "window");
     if (t0.is_none() != period.is_none())
         throw py::value_error("t0 and period go together");
     search.use_ephemeris = !t0.is_none();
     if (search.use_ephemeris)
-        search.ephemeris = {finite(t0, "t0"), positive_or_zero(period, "period"), q};
+        search.ephemeris = {finite(t0, "t0"), optional_positive(period, "period"), q};
     else if (q != 0.0 || secondary)
         throw py::value_error("q and secondary need t0 and period");
     timing::Found found;
@@ -204,9 +194,9 @@ darray periods_of(const std::vector<double> &f)
 freq::Range range_of(const py::object &fmin, const py::object &fmax, const py::object &os)
 {
     freq::Range r;
-    r.fmin = positive_or_zero(fmin, "fmin");
-    r.fmax = positive_or_zero(fmax, "fmax");
-    r.oversample = positive_or_zero(os, "oversample");
+    r.fmin = optional_positive(fmin, "fmin");
+    r.fmax = optional_positive(fmax, "fmax");
+    r.oversample = optional_positive(os, "oversample");
     return r;
 }
 

@@ -37,6 +37,16 @@ void require_finite(const darray &a, const char *name)
                                   " is not finite");
 }
 
+double optional_positive(const py::object &v, const char *name)
+{
+    if (v.is_none())
+        return 0.0;
+    const double x = v.cast<double>();
+    if (!(x > 0.0) || !std::isfinite(x))
+        throw py::value_error(std::string(name) + " must be a positive finite number");
+    return x;
+}
+
 darray new_array(const std::vector<py::ssize_t> &shape)
 {
     return darray(shape);
