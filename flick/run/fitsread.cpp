@@ -30,9 +30,10 @@
  *     tab.prev_time the time of row first_row - 1 (when first_row > 0), so
  *                 that a re-read can tell a grown table from another one
  *   The first binary table with a TIME column is used.  CFITSIO reads the
- *   headers; the rows are read as raw bytes in blocks of rows, on every
- *   core, and each value taken from its big-endian bytes with the
- *   column's TSCALn, TZEROn and TNULLn.
+ *   headers; the rows are read as raw bytes, each core reading a run of
+ *   them in blocks through a buffer that stays in its cache, and each
+ *   value taken from its big-endian bytes with the column's TSCALn, TZEROn
+ *   and TNULLn straight into the curves.
  */
 #include "reader.h"
 
@@ -55,7 +56,10 @@
 
 namespace {
 
-constexpr std::size_t BLOCK_BYTES = 1 << 20;    /* bytes of rows a block reads */
+constexpr std::size_t BLOCK_BYTES = 1 << 17;    /* bytes of rows a block reads: its
+                                                   buffer stays in the core's cache */
+constexpr long BLOCK_ROWS_MAX = 4096;           /* rows of a block at most */
+constexpr long MIN_ROWS_A_THREAD = 8192;        /* fewer rows are not worth a thread */
 
 struct FitsCloser {
     fitsfile *f = nullptr;
@@ -293,12 +297,12 @@ void convert(const unsigned char *rows, long n, long len, const Column &c, doubl
 }
 
 /* Rows [first, first + n) of the table read from fd into the arrays of
- * tab from index `at` on, column by column; false on a read error. */
+ * tab from index `at` on, column by column, through buf (room for n rows
+ * at least); false on a read error. */
 bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at, TextTable &tab,
-                std::size_t &bytes)
+                std::vector<unsigned char> &buf, std::size_t &bytes)
 {
     const std::size_t len = static_cast<std::size_t>(n * tb.rowlength);
-    std::vector<unsigned char> buf(len);
     const off_t off = static_cast<off_t>(tb.datastart + first * tb.rowlength);
     std::size_t got = 0;
     while (got < len) {
@@ -309,16 +313,16 @@ bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at,
             return false;
         got += static_cast<std::size_t>(r);
     }
-    bytes = got;
+    bytes += got;
     const long rl = static_cast<long>(tb.rowlength);
     double *t = tab.t.data() + at;
     convert(buf.data(), n, rl, tb.time, t);
-    std::vector<double> q(static_cast<std::size_t>(n), 0.0);
+    double q[BLOCK_ROWS_MAX];
+    char flagged[BLOCK_ROWS_MAX];
     if (tb.quality)
-        convert(buf.data(), n, rl, tb.flags, q.data());
-    std::vector<char> flagged(static_cast<std::size_t>(n));
+        convert(buf.data(), n, rl, tb.flags, q);
     for (long j = 0; j < n; j++) {
-        flagged[j] = !std::isfinite(t[j]) || (q[j] != 0.0 && !std::isnan(q[j]));
+        flagged[j] = !std::isfinite(t[j]) || (tb.quality && q[j] != 0.0 && !std::isnan(q[j]));
         t[j] += tb.ref;
     }
     for (std::size_t k = 0; k < tb.values.size(); k++) {
@@ -331,7 +335,15 @@ bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at,
     return true;
 }
 
-/* Rows first_row.. of the table added to tab, in blocks on every core;
+/* Threads for n rows: one for every MIN_ROWS_A_THREAD, up to every core. */
+unsigned threads_for(long n)
+{
+    const long cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp(n / MIN_ROWS_A_THREAD, 1L, cores));
+}
+
+/* Rows first_row.. of the table added to tab: each thread reads a run of
+ * rows of its own in blocks, through one buffer that stays in its cache;
  * false with the reason. */
 bool read_rows(const char *path, const Table &tb, long first_row, TextTable &tab,
                std::string &why)
@@ -343,20 +355,22 @@ bool read_rows(const char *path, const Table &tb, long first_row, TextTable &tab
     }
     const long n = static_cast<long>(tb.nrows - first_row);
     const std::size_t at = tab.t.size();
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = threads_for(n);
     resize_table(tab, at + n, threads);
-    /* blocks of at most BLOCK_BYTES, and at least two a thread */
-    const long most = std::max<long>(1, static_cast<long>(BLOCK_BYTES / tb.rowlength));
-    const long block = std::clamp<long>(n / (2 * static_cast<long>(threads)) + 1, 1, most);
-    const std::size_t blocks = static_cast<std::size_t>((n + block - 1) / block);
-    std::vector<std::size_t> bytes(blocks, 0);
-    std::vector<char> ok(blocks, 0);
-    run_tasks(blocks, threads, [&](std::size_t b) {
-        const long j0 = static_cast<long>(b) * block, m = std::min(block, n - j0);
-        ok[b] = read_block(file.fd, tb, first_row + j0, m, at + j0, tab, bytes[b]);
+    const long block = std::clamp<long>(static_cast<long>(BLOCK_BYTES / tb.rowlength), 1,
+                                        BLOCK_ROWS_MAX);
+    const long share = (n + threads - 1) / threads;
+    std::vector<std::size_t> bytes(threads, 0);
+    std::vector<char> ok(threads, 1);
+    run_tasks(threads, threads, [&](std::size_t w) {
+        std::vector<unsigned char> buf(static_cast<std::size_t>(block * tb.rowlength));
+        const long end = std::min(n, static_cast<long>(w + 1) * share);
+        for (long j0 = static_cast<long>(w) * share; j0 < end && ok[w]; j0 += block)
+            ok[w] = read_block(file.fd, tb, first_row + j0, std::min(block, end - j0), at + j0,
+                               tab, buf, bytes[w]);
     });
-    for (std::size_t b = 0; b < blocks; b++)
-        tab.bytes_read += bytes[b];
+    for (std::size_t b : bytes)
+        tab.bytes_read += b;
     if (std::find(ok.begin(), ok.end(), 0) != ok.end()) {
         why = "the table's rows cannot be read";
         return false;

@@ -17,6 +17,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -87,6 +88,13 @@ void describe(const TextTable &tab, bool fits, int nr, Log &log)
     say_range(tab, log);
 }
 
+/* Threads for the marks of nr samples: one for a few. */
+unsigned marks_threads(int nr)
+{
+    constexpr int FEW = 1 << 14;
+    return nr < FEW ? 1 : std::max(1u, std::thread::hardware_concurrency());
+}
+
 /* The parsed columns become the counts; every other version of the
  * curves starts as a copy of them. */
 void fill(DATA &d, TextTable &tab, int nc, int nr)
@@ -101,15 +109,21 @@ void fill(DATA &d, TextTable &tab, int nc, int nr)
     for (int k = 0; k < nc; k++) {
         if (k < static_cast<int>(tab.v.size()))
             d.r_raw[k] = std::move(tab.v[k]);
-        d.r_raw[k].resize(nr, 0.0);
         if (k < static_cast<int>(tab.bad.size()))
             d.del[k] = std::move(tab.bad[k]);
-        else
-            d.del[k].reserve(static_cast<std::size_t>(nr) + nr / 4);  /* room to grow */
-        d.del[k].resize(nr, PRESENT);
         if (k < static_cast<int>(tab.names.size()))
             d.name[k] = tab.names[k];
     }
+    /* the marks of a text are new: their pages touched on every core */
+    run_tasks(nc, marks_threads(nr), [&](std::size_t k) {
+        d.r_raw[k].resize(nr, 0.0);
+        std::vector<Mark> &del = d.del[k];
+        if (del.capacity() < static_cast<std::size_t>(nr)) {
+            del.reserve(static_cast<std::size_t>(nr) + nr / 4);  /* room to grow */
+            advise_large_pages(del.data(), static_cast<std::size_t>(nr));
+        }
+        del.resize(nr, PRESENT);
+    });
     d.divide.assign(nc, std::vector<int>(nc, EXCLUDED));
     d.transform.assign(nc, NO_SPECTRUM);
     d.ft_shown.assign(nc, 0);

@@ -125,10 +125,19 @@ void parse_piece(std::string_view text, Piece &p);
  * file's. */
 void join_counts(TextTable &tab, const Piece &p);
 
+/* Bytes of a large page of memory (x86-64, and the size most systems
+ * give): an array that fills them is faulted in 512 times less often. */
+constexpr std::size_t LARGE_PAGE = std::size_t(2) << 20;
+
+/* The kernel asked to back the whole large pages within [from, from +
+ * bytes) with large pages when they are first touched (madvise
+ * MADV_HUGEPAGE; only a hint, which systems without them ignore). */
+void advise_large_pages(const void *from, std::size_t bytes);
+
 /* Every array of tab (times, values, marks) made n long, the arrays side
  * by side on up to `threads` threads, so that their new pages are first
- * touched on all of them; one that grows gets room for a quarter more
- * (textparse.cpp). */
+ * touched on all of them, on large pages where they fill them; one that
+ * grows gets room for a quarter more (textparse.cpp). */
 void resize_table(TextTable &tab, std::size_t n, unsigned threads = 1);
 
 /* task(i) for i = 0..count-1 on up to `threads` threads (the caller's

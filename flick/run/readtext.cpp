@@ -136,14 +136,19 @@ void close_up(TextTable &tab, std::vector<Slice> &round, std::size_t used, std::
 }
 
 /* Room for the samples that the rest of the file will hold, guessed from
- * the length of the first sample line, with a margin. */
+ * the length of the first sample line, with a margin; large pages for
+ * those guessed. */
 void reserve_for(TextTable &tab, std::size_t bytes)
 {
     const std::size_t guess = bytes / (tab.first_line.size() + 1);
     const std::size_t want = tab.t.size() + guess + guess / 4 + 16;
-    tab.t.reserve(want);
+    auto room = [&](std::vector<double> &v) {
+        v.reserve(want);
+        advise_large_pages(v.data() + v.size(), guess * sizeof(double));
+    };
+    room(tab.t);
     for (auto &c : tab.v)
-        c.reserve(want);
+        room(c);
 }
 
 /* One round: `used` pieces from `a` on read side by side, room made for

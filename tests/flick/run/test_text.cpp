@@ -136,6 +136,49 @@ TEST(TextPieces, NumbersReadAsStrtodReadsThem)
     }
 }
 
+/* Digits are taken eight at a time where eight bytes can be read: a
+ * number whose digits run across those words, or that is followed by any
+ * byte (a letter, a byte above 0x7f, a second point, an exponent), or
+ * that ends the text, reads as strtod reads it, and a time that is not
+ * wholly a number makes no sample. */
+TEST(TextPieces, NumbersBesideAnyByteReadAsStrtodReadsThem)
+{
+    const char *const numbers[] = {
+        "7", "-3", "12345678", "123456789", "1234567.5", "99999999.25", "-0.00000001",
+        "123456789012345", "1234567890123456", "0.123456789012345", "00000000.1", "+8.",
+    };
+    const char *const after[] = {"", "\xff", "\x80", ":", "/", "e3", ".5", "x", "\r", ",9"};
+    struct Want {
+        bool sample;
+        double time, value;
+    };
+    std::string text = "0 0\n";
+    std::vector<Want> want;
+    auto token = [](const std::string &s) { return s.substr(0, s.find_first_of(" \t,\r")); };
+    for (const char *n : numbers)
+        for (const char *a : after) {
+            const std::string field = token(std::string(n) + a);
+            char *end = nullptr;
+            const double value = std::strtod(field.c_str(), &end);
+            text += field + " " + n + a + "\n";        /* as time, then as value */
+            want.push_back({*end == '\0', value, value});
+        }
+    text += "12345678 87654321\n";                     /* the last bytes of the text */
+    want.push_back({true, 12345678, 87654321});
+    TextTable tab;
+    parse_text(text, tab, MAXCRV);
+    std::size_t j = 1;                                  /* after "0 0" */
+    for (std::size_t i = 0; i < want.size(); i++) {
+        if (!want[i].sample)
+            continue;
+        ASSERT_LT(j, tab.t.size()) << i;
+        EXPECT_EQ(tab.t[j], want[i].time) << i;
+        EXPECT_EQ(tab.v[0][j], want[i].value) << i;
+        j++;
+    }
+    EXPECT_EQ(j, tab.t.size());
+}
+
 /* The load says the first number too large, with its line, on the error
  * output; the re-read numbers the lines it appends after the others. */
 TEST(TextPieces, NumbersTooLargeAreSaidWithTheirLine)
