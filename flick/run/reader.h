@@ -86,20 +86,22 @@ char *tok(char *p, int n);
 int ntok(char *p);
 
 /* How read_text cuts a file: into pieces of about `piece` bytes (0: by
- * the file's size), parsed on `threads` threads (0: every core). */
+ * the file's size), parsed on `threads` threads (0: every core), each
+ * read `chunk` bytes at a time (0: a size that stays in a core's cache). */
 struct Split {
     unsigned threads = 0;
     std::size_t piece = 0;
+    std::size_t chunk = 0;
 };
 
 /*
  * read_text(fd, from, tab, max_curves, why, split)
  *   The text of fd from offset `from` to its end (as long as it was when
  *   the read began) parsed into tab as parse_text does, the lines up to the
- *   first sample on one thread, the rest cut at line ends into pieces read
- *   and parsed side by side and joined in file order: the same samples,
- *   counts and line numbers as one pass.  False (errno text in why) on a
- *   read error.
+ *   first sample on one thread, the rest cut at line ends into pieces
+ *   whose lines are counted, then parsed side by side, each into its place:
+ *   the same samples, counts and line numbers as one pass.  False (errno
+ *   text in why) on a read error.
  */
 bool read_text(int fd, off_t from, TextTable &tab, int max_curves, std::string &why,
                const Split &split = {});

@@ -86,6 +86,43 @@ TEST(TextPieces, AnyCutGivesTheValuesCountsAndLineNumbersOfOnePass)
     }
 }
 
+/* A text longer than the first read (64 kB, parsed in one pass with the
+ * first sample line) goes on in pieces, each read a chunk at a time: any
+ * cut and any chunk, down to a byte, gives the values, counts and line
+ * numbers of one pass, over header rows, comments, blank lines, CR LF
+ * ends, lines longer than a chunk, numbers too large for a double, the
+ * first of them in the pieces, and an unfinished last line. */
+TEST(TextPieces, LongTextInPiecesAndChunksGivesWhatOnePassGives)
+{
+    std::string text = "t a b c\n";
+    for (int j = 0; text.size() < 70000; j++)
+        text += std::to_string(j) + ".5 " + std::to_string(j % 97) + " 2.25 " + std::to_string(j % 13) + "\n";
+    text += "# note\n\ntime x y z\n70000 1e400 3 9\r\n70001 99.25 -1e999 10\r\n\n";
+    text += "70002 " + std::string(300, '7') + " 4\n70003 1 2 3 4 5 6\n70004 5\n";
+    text += "x 1 2\n70005 2.5 3.5 4.5\n70006 8";
+    const std::string path = scratch::write("long_pieces.txt", text);
+    TextTable whole;
+    parse_text(text, whole, MAXCRV + 1);
+    ASSERT_EQ(whole.range.count, 2);
+    for (unsigned threads : {1u, 3u, 8u})
+        for (std::size_t piece : {1u, 2u, 7u, 64u, 1000u, 0u})
+            for (std::size_t chunk : {1u, 5u, 64u, 0u}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, pieces of " + std::to_string(piece)
+                             + " bytes, chunks of " + std::to_string(chunk));
+                const TextTable tab = read_split(path, {threads, piece, chunk});
+                ASSERT_TRUE(same_bits(tab.t, whole.t));
+                ASSERT_EQ(tab.v.size(), whole.v.size());
+                for (std::size_t k = 0; k < tab.v.size(); k++)
+                    ASSERT_TRUE(same_bits(tab.v[k], whole.v[k])) << k;
+                EXPECT_EQ(tab.consumed, whole.consumed);
+                EXPECT_EQ(tab.lines, whole.lines);
+                EXPECT_EQ(tab.skipped, whole.skipped);
+                EXPECT_EQ(tab.range.line, whole.range.line);
+                EXPECT_EQ(tab.range.field, whole.range.field);
+                EXPECT_EQ(tab.range.count, whole.range.count);
+            }
+}
+
 /* The one pass itself, against values written out by hand. */
 TEST(TextPieces, TheOnePassReadsAsWritten)
 {
