@@ -20,7 +20,8 @@
  *                 name holds BKG or BACKGROUND and is no error column), when
  *                 there is one, comes last as the sky.  At most MAXCRV.
  *     tab.bad     1 for a value that starts deleted: a NaN or null value,
- *                 a NaN time, or a row with a non-zero QUALITY
+ *                 a NaN time, or a row with a non-zero QUALITY; tab.deleted
+ *                 counts them
  *     tab.names   the column names of the curves
  *     tab.fields  curves + 1, as for a text line of time and counts
  *     tab.consumed  the number of rows of the table: NAXIS2, or the
@@ -296,11 +297,17 @@ void convert(const unsigned char *rows, long n, long len, const Column &c, doubl
         out[j] = value_at(rows + j * len, c);
 }
 
+/* What a thread read: bytes, and values marked DELETED. */
+struct Tally {
+    std::size_t bytes = 0;
+    long deleted = 0;
+};
+
 /* Rows [first, first + n) of the table read from fd into the arrays of
  * tab from index `at` on, column by column, through buf (room for n rows
- * at least); false on a read error. */
+ * at least), counted in tally; false on a read error. */
 bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at, TextTable &tab,
-                std::vector<unsigned char> &buf, std::size_t &bytes)
+                std::vector<unsigned char> &buf, Tally &tally)
 {
     const std::size_t len = static_cast<std::size_t>(n * tb.rowlength);
     const off_t off = static_cast<off_t>(tb.datastart + first * tb.rowlength);
@@ -313,7 +320,7 @@ bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at,
             return false;
         got += static_cast<std::size_t>(r);
     }
-    bytes += got;
+    tally.bytes += got;
     const long rl = static_cast<long>(tb.rowlength);
     double *t = tab.t.data() + at;
     convert(buf.data(), n, rl, tb.time, t);
@@ -329,8 +336,13 @@ bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at,
         double *v = tab.v[k].data() + at;
         Mark *mark = tab.bad[k].data() + at;
         convert(buf.data(), n, rl, tb.values[k], v);
-        for (long j = 0; j < n; j++)
-            mark[j] = flagged[j] || !std::isfinite(v[j]) ? DELETED : PRESENT;
+        long deleted = 0;
+        for (long j = 0; j < n; j++) {
+            const bool out = flagged[j] || !std::isfinite(v[j]);
+            mark[j] = out ? DELETED : PRESENT;
+            deleted += out;
+        }
+        tally.deleted += deleted;
     }
     return true;
 }
@@ -360,17 +372,19 @@ bool read_rows(const char *path, const Table &tb, long first_row, TextTable &tab
     const long block = std::clamp<long>(static_cast<long>(BLOCK_BYTES / tb.rowlength), 1,
                                         BLOCK_ROWS_MAX);
     const long share = (n + threads - 1) / threads;
-    std::vector<std::size_t> bytes(threads, 0);
+    std::vector<Tally> tally(threads);
     std::vector<char> ok(threads, 1);
     run_tasks(threads, threads, [&](std::size_t w) {
         std::vector<unsigned char> buf(static_cast<std::size_t>(block * tb.rowlength));
         const long end = std::min(n, static_cast<long>(w + 1) * share);
         for (long j0 = static_cast<long>(w) * share; j0 < end && ok[w]; j0 += block)
             ok[w] = read_block(file.fd, tb, first_row + j0, std::min(block, end - j0), at + j0,
-                               tab, buf, bytes[w]);
+                               tab, buf, tally[w]);
     });
-    for (std::size_t b : bytes)
-        tab.bytes_read += b;
+    for (const Tally &t : tally) {
+        tab.bytes_read += t.bytes;
+        tab.deleted += t.deleted;
+    }
     if (std::find(ok.begin(), ok.end(), 0) != ok.end()) {
         why = "the table's rows cannot be read";
         return false;

@@ -72,13 +72,10 @@ int usable_curves(const TextTable &tab, bool fits, std::string &fatal)
 void describe(const TextTable &tab, bool fits, int nr, Log &log)
 {
     if (fits) {
-        long bad = 0;
-        for (const auto &b : tab.bad)
-            bad += std::count(b.begin(), b.end(), DELETED);
         std::string s = strf("FITS table of %d rows; curves:", nr);
         for (const auto &name : tab.names)
             s += " " + name;
-        log.say(s + strf("; %ld values start deleted (NaN or QUALITY)\n\n", bad));
+        log.say(s + strf("; %ld values start deleted (NaN or QUALITY)\n\n", tab.deleted));
     } else if (tab.fields > 0) {
         log.say(tab.first_line + "\n\n");
     }

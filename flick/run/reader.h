@@ -56,6 +56,7 @@ struct TextTable {
     std::vector<std::vector<Mark>> bad;  /* FITS only: bad[k][j], the mark
                                        a value starts with (DELETED: NaN,
                                        null or flagged) */
+    long deleted = 0;               /* FITS only: values marked DELETED */
     double prev_time = 0.0;         /* FITS: time of the row before */
     std::size_t consumed = 0;       /* bytes of the complete lines (each call
                                        adds those of its image) */
