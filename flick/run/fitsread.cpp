@@ -307,13 +307,13 @@ struct Tally {
  * tab from index `at` on, column by column, through buf (room for n rows
  * at least), counted in tally; false on a read error. */
 bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at, TextTable &tab,
-                std::vector<unsigned char> &buf, Tally &tally)
+                unsigned char *buf, Tally &tally)
 {
     const std::size_t len = static_cast<std::size_t>(n * tb.rowlength);
     const off_t off = static_cast<off_t>(tb.datastart + first * tb.rowlength);
     std::size_t got = 0;
     while (got < len) {
-        const ssize_t r = pread(fd, buf.data() + got, len - got, off + static_cast<off_t>(got));
+        const ssize_t r = pread(fd, buf + got, len - got, off + static_cast<off_t>(got));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -323,11 +323,11 @@ bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at,
     tally.bytes += got;
     const long rl = static_cast<long>(tb.rowlength);
     double *t = tab.t.data() + at;
-    convert(buf.data(), n, rl, tb.time, t);
+    convert(buf, n, rl, tb.time, t);
     double q[BLOCK_ROWS_MAX];
     char flagged[BLOCK_ROWS_MAX];
     if (tb.quality)
-        convert(buf.data(), n, rl, tb.flags, q);
+        convert(buf, n, rl, tb.flags, q);
     for (long j = 0; j < n; j++) {
         flagged[j] = !std::isfinite(t[j]) || (tb.quality && q[j] != 0.0 && !std::isnan(q[j]));
         t[j] += tb.ref;
@@ -335,7 +335,7 @@ bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at,
     for (std::size_t k = 0; k < tb.values.size(); k++) {
         double *v = tab.v[k].data() + at;
         Mark *mark = tab.bad[k].data() + at;
-        convert(buf.data(), n, rl, tb.values[k], v);
+        convert(buf, n, rl, tb.values[k], v);
         long deleted = 0;
         for (long j = 0; j < n; j++) {
             const bool out = flagged[j] || !std::isfinite(v[j]);
@@ -368,14 +368,24 @@ bool read_rows(const char *path, const Table &tb, long first_row, TextTable &tab
     const long n = static_cast<long>(tb.nrows - first_row);
     const std::size_t at = tab.t.size();
     const unsigned threads = threads_for(n);
-    resize_table(tab, at + n, threads);
+    reserve_table(tab, at + n);
     const long block = std::clamp<long>(static_cast<long>(BLOCK_BYTES / tb.rowlength), 1,
                                         BLOCK_ROWS_MAX);
     const long share = (n + threads - 1) / threads;
     std::vector<Tally> tally(threads);
     std::vector<char> ok(threads, 1);
-    run_tasks(threads, threads, [&](std::size_t w) {
-        std::vector<unsigned char> buf(static_cast<std::size_t>(block * tb.rowlength));
+    /* a thread's buffer is on its stack, already in memory; rows wider
+     * than that get one on the heap, taken here */
+    const std::size_t block_bytes = static_cast<std::size_t>(block * tb.rowlength);
+    std::vector<std::vector<unsigned char>> wide(block_bytes > BLOCK_BYTES ? threads : 0);
+    for (auto &w : wide)
+        w.resize(block_bytes);
+    /* the arrays sized (their pages first touched) and the rows read by
+     * the same threads */
+    auto sized = [&](std::size_t a) { size_array(tab, a, at + n); };
+    run_two_steps(table_arrays(tab), threads, sized, [&](std::size_t w) {
+        alignas(64) unsigned char near[BLOCK_BYTES];
+        unsigned char *buf = wide.empty() ? near : wide[w].data();
         const long end = std::min(n, static_cast<long>(w + 1) * share);
         for (long j0 = static_cast<long>(w) * share; j0 < end && ok[w]; j0 += block)
             ok[w] = read_block(file.fd, tb, first_row + j0, std::min(block, end - j0), at + j0,

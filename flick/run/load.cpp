@@ -111,15 +111,22 @@ void fill(DATA &d, TextTable &tab, int nc, int nr)
         if (k < static_cast<int>(tab.names.size()))
             d.name[k] = tab.names[k];
     }
-    /* the marks of a text are new: their pages touched on every core */
-    run_tasks(nc, marks_threads(nr), [&](std::size_t k) {
-        d.r_raw[k].resize(nr, 0.0);
+    /* the marks of a text are new: room taken here, their pages touched on
+     * every core (a FITS table's come sized, and need no thread) */
+    const std::size_t n = static_cast<std::size_t>(nr);
+    bool sized = true;
+    for (int k = 0; k < nc; k++) {
         std::vector<Mark> &del = d.del[k];
-        if (del.capacity() < static_cast<std::size_t>(nr)) {
-            del.reserve(static_cast<std::size_t>(nr) + nr / 4);  /* room to grow */
-            advise_large_pages(del.data(), static_cast<std::size_t>(nr));
+        sized = sized && del.size() == n && d.r_raw[k].size() == n;
+        if (del.capacity() < n) {
+            del.reserve(n + n / 4);  /* room to grow */
+            advise_large_pages(del.data(), n);
         }
-        del.resize(nr, PRESENT);
+        d.r_raw[k].reserve(n);
+    }
+    run_tasks(nc, sized ? 1 : marks_threads(nr), [&](std::size_t k) {
+        d.r_raw[k].resize(n, 0.0);
+        d.del[k].resize(n, PRESENT);
     });
     d.divide.assign(nc, std::vector<int>(nc, EXCLUDED));
     d.transform.assign(nc, NO_SPECTRUM);

@@ -140,12 +140,29 @@ void advise_large_pages(const void *from, std::size_t bytes);
 /* Every array of tab (times, values, marks) made n long, the arrays side
  * by side on up to `threads` threads, so that their new pages are first
  * touched on all of them, on large pages where they fill them; one that
- * grows gets room for a quarter more (textparse.cpp). */
+ * grows gets room for a quarter more (textparse.cpp).  It is
+ * reserve_table, then size_array for each array. */
 void resize_table(TextTable &tab, std::size_t n, unsigned threads = 1);
+
+/* The arrays of tab: its times, its curves and its marks. */
+std::size_t table_arrays(const TextTable &tab);
+/* Room for n samples in every array of tab, a quarter more for one that
+ * must grow, on large pages where they fill them: memory is taken here,
+ * on the caller's thread, and only touched by size_array. */
+void reserve_table(TextTable &tab, std::size_t n);
+/* Array a (< table_arrays) of tab made n long within its room. */
+void size_array(TextTable &tab, std::size_t a, std::size_t n);
 
 /* task(i) for i = 0..count-1 on up to `threads` threads (the caller's
  * among them), each task once (tasks.cpp). */
 void run_tasks(std::size_t count, unsigned threads, const std::function<void(std::size_t)> &task);
+
+/* first(i) for i = 0..count-1 shared as by run_tasks, then, once all are
+ * done, then(w) for w = 0..threads-1, by the same `threads` threads
+ * (tasks.cpp). */
+void run_two_steps(std::size_t count, unsigned threads,
+                   const std::function<void(std::size_t)> &first,
+                   const std::function<void(std::size_t)> &then);
 
 /* The first number of tab too large for a double, with its line and the
  * count of such numbers, on log.warn; nothing when there is none. */

@@ -159,30 +159,47 @@ void advise_large_pages(const void *from, std::size_t bytes)
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);  /* a hint */
 }
 
-void resize_table(TextTable &tab, std::size_t n, unsigned threads)
+std::size_t table_arrays(const TextTable &tab)
+{
+    return 1 + tab.v.size() + tab.bad.size();
+}
+
+void reserve_table(TextTable &tab, std::size_t n)
 {
     /* an array that must grow gets a quarter more: room for the samples a
      * re-read appends, which costs address space, not memory, until used;
      * the samples about to be written get large pages where they fill
      * them */
-    auto sized = [n](auto &v, auto fill) {
+    auto room = [n](auto &v) {
         if (v.capacity() < n)
             v.reserve(n + n / 4);
         if (n > v.size())
             advise_large_pages(v.data() + v.size(), (n - v.size()) * sizeof v[0]);
-        v.resize(n, fill);
     };
-    const std::size_t values = tab.v.size(), marks = tab.bad.size();
+    room(tab.t);
+    for (auto &c : tab.v)
+        room(c);
+    for (auto &b : tab.bad)
+        room(b);
+}
+
+void size_array(TextTable &tab, std::size_t a, std::size_t n)
+{
+    const std::size_t values = tab.v.size();
+    if (a == 0)
+        tab.t.resize(n, 0.0);
+    else if (a <= values)
+        tab.v[a - 1].resize(n, 0.0);
+    else
+        tab.bad[a - 1 - values].resize(n, PRESENT);
+}
+
+void resize_table(TextTable &tab, std::size_t n, unsigned threads)
+{
+    reserve_table(tab, n);
     if (n < tab.t.size() + SMALL_GROWTH)
         threads = 1;            /* a few samples: not worth a thread */
-    run_tasks(1 + values + marks, threads, [&](std::size_t a) {
-        if (a == 0)
-            sized(tab.t, 0.0);
-        else if (a <= values)
-            sized(tab.v[a - 1], 0.0);
-        else
-            sized(tab.bad[a - 1 - values], static_cast<Mark>(PRESENT));
-    });
+    run_tasks(table_arrays(tab), threads, [&](std::size_t a) { size_array(tab, a, n); });
 }
 
 Piece piece_at(TextTable &tab, std::size_t at)
