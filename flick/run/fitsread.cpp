@@ -277,10 +277,22 @@ double value_at(const unsigned char *row, const Column &c)
     return scaled(static_cast<double>(i), c);
 }
 
-/* Column c of the n rows of `rows` (len bytes each) into out; the common
- * unscaled 4-byte floats in a loop of their own. */
+/* Column c of the n rows of `rows` (len bytes each) into out. */
 void convert(const unsigned char *rows, long n, long len, const Column &c, double *out)
 {
+    for (long j = 0; j < n; j++)
+        out[j] = value_at(rows + j * len, c);
+}
+
+/* As convert, each value marked DELETED where its row is flagged or it is
+ * no finite number, else PRESENT; returns the count of DELETED.  The
+ * common unscaled 4-byte floats in a loop of their own, which tells a
+ * NaN or an infinity by its exponent bits. */
+long convert_marked(const unsigned char *rows, long n, long len, const Column &c,
+                    const char *flagged, double *out, Mark *mark)
+{
+    constexpr std::uint32_t EXPONENT = 0x7f800000u;     /* all ones: not finite */
+    long deleted = 0;
     if (c.type == TFLOAT && c.scale == 1.0 && c.zero == 0.0) {
         const unsigned char *p = rows + c.offset;
         for (long j = 0; j < n; j++, p += len) {
@@ -290,11 +302,19 @@ void convert(const unsigned char *rows, long n, long len, const Column &c, doubl
             u4 = be32toh(u4);
             std::memcpy(&x, &u4, 4);
             out[j] = x;
+            const bool bad = flagged[j] | ((u4 & EXPONENT) == EXPONENT);
+            mark[j] = bad ? DELETED : PRESENT;
+            deleted += bad;
         }
-        return;
+        return deleted;
     }
-    for (long j = 0; j < n; j++)
+    for (long j = 0; j < n; j++) {
         out[j] = value_at(rows + j * len, c);
+        const bool bad = flagged[j] || !std::isfinite(out[j]);
+        mark[j] = bad ? DELETED : PRESENT;
+        deleted += bad;
+    }
+    return deleted;
 }
 
 /* What a thread read: bytes, and values marked DELETED. */
@@ -332,18 +352,9 @@ bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at,
         flagged[j] = !std::isfinite(t[j]) || (tb.quality && q[j] != 0.0 && !std::isnan(q[j]));
         t[j] += tb.ref;
     }
-    for (std::size_t k = 0; k < tb.values.size(); k++) {
-        double *v = tab.v[k].data() + at;
-        Mark *mark = tab.bad[k].data() + at;
-        convert(buf, n, rl, tb.values[k], v);
-        long deleted = 0;
-        for (long j = 0; j < n; j++) {
-            const bool out = flagged[j] || !std::isfinite(v[j]);
-            mark[j] = out ? DELETED : PRESENT;
-            deleted += out;
-        }
-        tally.deleted += deleted;
-    }
+    for (std::size_t k = 0; k < tb.values.size(); k++)
+        tally.deleted += convert_marked(buf, n, rl, tb.values[k], flagged,
+                                        tab.v[k].data() + at, tab.bad[k].data() + at);
     return true;
 }
 
