@@ -11,9 +11,10 @@
  * FITS) and removed afterwards.  The viewer's loads run in a child
  * process, so that its peak resident memory is the load's own; it is
  * printed beside the raw doubles of the run (samples x 21 x 8 bytes).
- * Best and median of 20 loads up to 1e5 samples, 5 up to 1e6 and 1 at 1e7;
- * the peers run in one Python process each, best of as many.  numpy.loadtxt is left out above
- * 1e6 samples (minutes and many GB) unless BENCH_SLOW_PEERS is set.
+ * Best and median of 20 loads up to 1e5 samples, 5 up to 1e6 and 1 at
+ * 1e7; the peers run in one Python process each, best of as many.
+ * numpy.loadtxt is left out above 1e6 samples (minutes and many GB)
+ * unless BENCH_SLOW_PEERS is set.
  * The peers' interpreter is $PYTHON, else /usr/bin/python3.
  *
  * Repeated in one process, a read may find its memory already there: the
@@ -104,8 +105,8 @@ double kit_first(const std::string &path, int repeats)
 }
 
 /* The viewer's figures: the best and median of `repeats` loads in one
- * process, the best first load of a process (kit[2]; the same figure
- * when there is one load), peak memory. */
+ * process, the best first load of a process (the best itself when there
+ * is one load), and peak memory. */
 struct Kit {
     double best, median, first, peak_mb;
 };
