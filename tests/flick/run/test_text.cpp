@@ -60,6 +60,23 @@ TextTable read_split(const std::string &path, const Split &split)
     return tab;
 }
 
+/* tab as read in pieces holds what one pass of parse_text gave: the same
+ * bits, counts, line numbers and names. */
+void expect_one_pass(const TextTable &tab, const TextTable &whole)
+{
+    ASSERT_TRUE(same_bits(tab.t, whole.t));
+    ASSERT_EQ(tab.v.size(), whole.v.size());
+    for (std::size_t k = 0; k < tab.v.size(); k++)
+        ASSERT_TRUE(same_bits(tab.v[k], whole.v[k])) << k;
+    EXPECT_EQ(tab.consumed, whole.consumed);
+    EXPECT_EQ(tab.lines, whole.lines);
+    EXPECT_EQ(tab.skipped, whole.skipped);
+    EXPECT_EQ(tab.range.line, whole.range.line);
+    EXPECT_EQ(tab.range.field, whole.range.field);
+    EXPECT_EQ(tab.range.count, whole.range.count);
+    EXPECT_EQ(tab.names, whole.names);
+}
+
 TEST(TextPieces, AnyCutGivesTheValuesCountsAndLineNumbersOfOnePass)
 {
     for (const char *text : TEXTS) {
@@ -70,18 +87,9 @@ TEST(TextPieces, AnyCutGivesTheValuesCountsAndLineNumbersOfOnePass)
             for (std::size_t piece : {1u, 2u, 3u, 5u, 7u, 11u, 64u, 4096u}) {
                 SCOPED_TRACE(std::to_string(threads) + " threads, pieces of "
                              + std::to_string(piece) + " bytes: " + text);
-                const TextTable tab = read_split(path, {threads, piece});
-                ASSERT_TRUE(same_bits(tab.t, whole.t));
-                ASSERT_EQ(tab.v.size(), whole.v.size());
-                for (std::size_t k = 0; k < tab.v.size(); k++)
-                    ASSERT_TRUE(same_bits(tab.v[k], whole.v[k])) << k;
-                EXPECT_EQ(tab.consumed, whole.consumed);
-                EXPECT_EQ(tab.lines, whole.lines);
-                EXPECT_EQ(tab.skipped, whole.skipped);
-                EXPECT_EQ(tab.range.line, whole.range.line);
-                EXPECT_EQ(tab.range.field, whole.range.field);
-                EXPECT_EQ(tab.range.count, whole.range.count);
-                EXPECT_EQ(tab.names, whole.names);
+                expect_one_pass(read_split(path, {threads, piece}), whole);
+                if (testing::Test::HasFatalFailure())
+                    return;
             }
     }
 }
@@ -109,17 +117,9 @@ TEST(TextPieces, LongTextInPiecesAndChunksGivesWhatOnePassGives)
             for (std::size_t chunk : {1u, 5u, 64u, 0u}) {
                 SCOPED_TRACE(std::to_string(threads) + " threads, pieces of " + std::to_string(piece)
                              + " bytes, chunks of " + std::to_string(chunk));
-                const TextTable tab = read_split(path, {threads, piece, chunk});
-                ASSERT_TRUE(same_bits(tab.t, whole.t));
-                ASSERT_EQ(tab.v.size(), whole.v.size());
-                for (std::size_t k = 0; k < tab.v.size(); k++)
-                    ASSERT_TRUE(same_bits(tab.v[k], whole.v[k])) << k;
-                EXPECT_EQ(tab.consumed, whole.consumed);
-                EXPECT_EQ(tab.lines, whole.lines);
-                EXPECT_EQ(tab.skipped, whole.skipped);
-                EXPECT_EQ(tab.range.line, whole.range.line);
-                EXPECT_EQ(tab.range.field, whole.range.field);
-                EXPECT_EQ(tab.range.count, whole.range.count);
+                expect_one_pass(read_split(path, {threads, piece, chunk}), whole);
+                if (testing::Test::HasFatalFailure())
+                    return;
             }
 }
 
