@@ -34,7 +34,9 @@
  *   headers; the rows are read as raw bytes, each core reading a run of
  *   them in blocks through a buffer that stays in its cache, and each
  *   value taken from its big-endian bytes with the column's TSCALn, TZEROn
- *   and TNULLn straight into the curves.
+ *   and TNULLn straight into the curves.  The same threads first size the
+ *   curves (their fresh pages touched side by side): on a busy machine a
+ *   thread started costs more than the rows of a small table.
  */
 #include "reader.h"
 
