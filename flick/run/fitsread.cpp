@@ -20,7 +20,8 @@
  *                 name holds BKG or BACKGROUND and is no error column), when
  *                 there is one, comes last as the sky.  At most MAXCRV.
  *     tab.bad     1 for a value that starts deleted: a NaN or null value,
- *                 a NaN time, or a row with a non-zero QUALITY
+ *                 a NaN time, or a row with a non-zero QUALITY; tab.deleted
+ *                 counts them
  *     tab.names   the column names of the curves
  *     tab.fields  curves + 1, as for a text line of time and counts
  *     tab.consumed  the number of rows of the table: NAXIS2, or the
@@ -30,9 +31,12 @@
  *     tab.prev_time the time of row first_row - 1 (when first_row > 0), so
  *                 that a re-read can tell a grown table from another one
  *   The first binary table with a TIME column is used.  CFITSIO reads the
- *   headers; the rows are read as raw bytes in blocks of rows, on every
- *   core, and each value taken from its big-endian bytes with the
- *   column's TSCALn, TZEROn and TNULLn.
+ *   headers; the rows are read as raw bytes, each core reading a run of
+ *   them in blocks through a buffer that stays in its cache, and each
+ *   value taken from its big-endian bytes with the column's TSCALn, TZEROn
+ *   and TNULLn straight into the curves.  The same threads first size the
+ *   curves (their fresh pages touched side by side): on a busy machine a
+ *   thread started costs more than the rows of a small table.
  */
 #include "reader.h"
 
@@ -55,7 +59,10 @@
 
 namespace {
 
-constexpr std::size_t BLOCK_BYTES = 1 << 20;    /* bytes of rows a block reads */
+constexpr std::size_t BLOCK_BYTES = 1 << 17;    /* bytes of rows a block reads: its
+                                                   buffer stays in the core's cache */
+constexpr long BLOCK_ROWS_MAX = 4096;           /* rows of a block at most */
+constexpr long MIN_ROWS_A_THREAD = 8192;        /* fewer rows are not worth a thread */
 
 struct FitsCloser {
     fitsfile *f = nullptr;
@@ -272,10 +279,22 @@ double value_at(const unsigned char *row, const Column &c)
     return scaled(static_cast<double>(i), c);
 }
 
-/* Column c of the n rows of `rows` (len bytes each) into out; the common
- * unscaled 4-byte floats in a loop of their own. */
+/* Column c of the n rows of `rows` (len bytes each) into out. */
 void convert(const unsigned char *rows, long n, long len, const Column &c, double *out)
 {
+    for (long j = 0; j < n; j++)
+        out[j] = value_at(rows + j * len, c);
+}
+
+/* As convert, each value marked DELETED where its row is flagged or it is
+ * no finite number, else PRESENT; returns the count of DELETED.  The
+ * common unscaled 4-byte floats in a loop of their own, which tells a
+ * NaN or an infinity by its exponent bits. */
+long convert_marked(const unsigned char *rows, long n, long len, const Column &c,
+                    const char *flagged, double *out, Mark *mark)
+{
+    constexpr std::uint32_t EXPONENT = 0x7f800000u;     /* all ones: not finite */
+    long deleted = 0;
     if (c.type == TFLOAT && c.scale == 1.0 && c.zero == 0.0) {
         const unsigned char *p = rows + c.offset;
         for (long j = 0; j < n; j++, p += len) {
@@ -285,53 +304,71 @@ void convert(const unsigned char *rows, long n, long len, const Column &c, doubl
             u4 = be32toh(u4);
             std::memcpy(&x, &u4, 4);
             out[j] = x;
+            const bool bad = flagged[j] | ((u4 & EXPONENT) == EXPONENT);
+            mark[j] = bad ? DELETED : PRESENT;
+            deleted += bad;
         }
-        return;
+        return deleted;
     }
-    for (long j = 0; j < n; j++)
+    for (long j = 0; j < n; j++) {
         out[j] = value_at(rows + j * len, c);
+        const bool bad = flagged[j] || !std::isfinite(out[j]);
+        mark[j] = bad ? DELETED : PRESENT;
+        deleted += bad;
+    }
+    return deleted;
 }
 
+/* What a thread read: bytes, and values marked DELETED. */
+struct Tally {
+    std::size_t bytes = 0;
+    long deleted = 0;
+};
+
 /* Rows [first, first + n) of the table read from fd into the arrays of
- * tab from index `at` on, column by column; false on a read error. */
+ * tab from index `at` on, column by column, through buf (room for n rows
+ * at least), counted in tally; false on a read error. */
 bool read_block(int fd, const Table &tb, LONGLONG first, long n, std::size_t at, TextTable &tab,
-                std::size_t &bytes)
+                unsigned char *buf, Tally &tally)
 {
     const std::size_t len = static_cast<std::size_t>(n * tb.rowlength);
-    std::vector<unsigned char> buf(len);
     const off_t off = static_cast<off_t>(tb.datastart + first * tb.rowlength);
     std::size_t got = 0;
     while (got < len) {
-        const ssize_t r = pread(fd, buf.data() + got, len - got, off + static_cast<off_t>(got));
+        const ssize_t r = pread(fd, buf + got, len - got, off + static_cast<off_t>(got));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
             return false;
         got += static_cast<std::size_t>(r);
     }
-    bytes = got;
+    tally.bytes += got;
     const long rl = static_cast<long>(tb.rowlength);
     double *t = tab.t.data() + at;
-    convert(buf.data(), n, rl, tb.time, t);
-    std::vector<double> q(static_cast<std::size_t>(n), 0.0);
+    convert(buf, n, rl, tb.time, t);
+    double q[BLOCK_ROWS_MAX];
+    char flagged[BLOCK_ROWS_MAX];
     if (tb.quality)
-        convert(buf.data(), n, rl, tb.flags, q.data());
-    std::vector<char> flagged(static_cast<std::size_t>(n));
+        convert(buf, n, rl, tb.flags, q);
     for (long j = 0; j < n; j++) {
-        flagged[j] = !std::isfinite(t[j]) || (q[j] != 0.0 && !std::isnan(q[j]));
+        flagged[j] = !std::isfinite(t[j]) || (tb.quality && q[j] != 0.0 && !std::isnan(q[j]));
         t[j] += tb.ref;
     }
-    for (std::size_t k = 0; k < tb.values.size(); k++) {
-        double *v = tab.v[k].data() + at;
-        Mark *mark = tab.bad[k].data() + at;
-        convert(buf.data(), n, rl, tb.values[k], v);
-        for (long j = 0; j < n; j++)
-            mark[j] = flagged[j] || !std::isfinite(v[j]) ? DELETED : PRESENT;
-    }
+    for (std::size_t k = 0; k < tb.values.size(); k++)
+        tally.deleted += convert_marked(buf, n, rl, tb.values[k], flagged,
+                                        tab.v[k].data() + at, tab.bad[k].data() + at);
     return true;
 }
 
-/* Rows first_row.. of the table added to tab, in blocks on every core;
+/* Threads for n rows: one for every MIN_ROWS_A_THREAD, up to every core. */
+unsigned threads_for(long n)
+{
+    const long cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp(n / MIN_ROWS_A_THREAD, 1L, cores));
+}
+
+/* Rows first_row.. of the table added to tab: each thread reads a run of
+ * rows of its own in blocks, through one buffer that stays in its cache;
  * false with the reason. */
 bool read_rows(const char *path, const Table &tb, long first_row, TextTable &tab,
                std::string &why)
@@ -343,20 +380,34 @@ bool read_rows(const char *path, const Table &tb, long first_row, TextTable &tab
     }
     const long n = static_cast<long>(tb.nrows - first_row);
     const std::size_t at = tab.t.size();
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    resize_table(tab, at + n, threads);
-    /* blocks of at most BLOCK_BYTES, and at least two a thread */
-    const long most = std::max<long>(1, static_cast<long>(BLOCK_BYTES / tb.rowlength));
-    const long block = std::clamp<long>(n / (2 * static_cast<long>(threads)) + 1, 1, most);
-    const std::size_t blocks = static_cast<std::size_t>((n + block - 1) / block);
-    std::vector<std::size_t> bytes(blocks, 0);
-    std::vector<char> ok(blocks, 0);
-    run_tasks(blocks, threads, [&](std::size_t b) {
-        const long j0 = static_cast<long>(b) * block, m = std::min(block, n - j0);
-        ok[b] = read_block(file.fd, tb, first_row + j0, m, at + j0, tab, bytes[b]);
+    const unsigned threads = threads_for(n);
+    reserve_table(tab, at + n);
+    const long block = std::clamp<long>(static_cast<long>(BLOCK_BYTES / tb.rowlength), 1,
+                                        BLOCK_ROWS_MAX);
+    const long share = (n + threads - 1) / threads;
+    std::vector<Tally> tally(threads);
+    std::vector<char> ok(threads, 1);
+    /* a thread's buffer is on its stack, already in memory; rows wider
+     * than that get one on the heap, taken here */
+    const std::size_t block_bytes = static_cast<std::size_t>(block * tb.rowlength);
+    std::vector<std::vector<unsigned char>> wide(block_bytes > BLOCK_BYTES ? threads : 0);
+    for (auto &w : wide)
+        w.resize(block_bytes);
+    /* the arrays sized (their pages first touched) and the rows read by
+     * the same threads */
+    auto sized = [&](std::size_t a) { size_array(tab, a, at + n); };
+    run_two_steps(table_arrays(tab), threads, sized, [&](std::size_t w) {
+        alignas(64) unsigned char near[BLOCK_BYTES];
+        unsigned char *buf = wide.empty() ? near : wide[w].data();
+        const long end = std::min(n, static_cast<long>(w + 1) * share);
+        for (long j0 = static_cast<long>(w) * share; j0 < end && ok[w]; j0 += block)
+            ok[w] = read_block(file.fd, tb, first_row + j0, std::min(block, end - j0), at + j0,
+                               tab, buf, tally[w]);
     });
-    for (std::size_t b = 0; b < blocks; b++)
-        tab.bytes_read += bytes[b];
+    for (const Tally &t : tally) {
+        tab.bytes_read += t.bytes;
+        tab.deleted += t.deleted;
+    }
     if (std::find(ok.begin(), ok.end(), 0) != ok.end()) {
         why = "the table's rows cannot be read";
         return false;

@@ -17,6 +17,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -71,13 +72,10 @@ int usable_curves(const TextTable &tab, bool fits, std::string &fatal)
 void describe(const TextTable &tab, bool fits, int nr, Log &log)
 {
     if (fits) {
-        long bad = 0;
-        for (const auto &b : tab.bad)
-            bad += std::count(b.begin(), b.end(), DELETED);
         std::string s = strf("FITS table of %d rows; curves:", nr);
         for (const auto &name : tab.names)
             s += " " + name;
-        log.say(s + strf("; %ld values start deleted (NaN or QUALITY)\n\n", bad));
+        log.say(s + strf("; %ld values start deleted (NaN or QUALITY)\n\n", tab.deleted));
     } else if (tab.fields > 0) {
         log.say(tab.first_line + "\n\n");
     }
@@ -85,6 +83,13 @@ void describe(const TextTable &tab, bool fits, int nr, Log &log)
         log.say(strf("Skipped %ld line%s without a sample (headers, comments, blank lines)\n",
                      tab.skipped, tab.skipped == 1 ? "" : "s"));
     say_range(tab, log);
+}
+
+/* Threads for the marks of nr samples: one for a few. */
+unsigned marks_threads(int nr)
+{
+    constexpr int FEW = 1 << 14;
+    return nr < FEW ? 1 : std::max(1u, std::thread::hardware_concurrency());
 }
 
 /* The parsed columns become the counts; every other version of the
@@ -101,15 +106,28 @@ void fill(DATA &d, TextTable &tab, int nc, int nr)
     for (int k = 0; k < nc; k++) {
         if (k < static_cast<int>(tab.v.size()))
             d.r_raw[k] = std::move(tab.v[k]);
-        d.r_raw[k].resize(nr, 0.0);
         if (k < static_cast<int>(tab.bad.size()))
             d.del[k] = std::move(tab.bad[k]);
-        else
-            d.del[k].reserve(static_cast<std::size_t>(nr) + nr / 4);  /* room to grow */
-        d.del[k].resize(nr, PRESENT);
         if (k < static_cast<int>(tab.names.size()))
             d.name[k] = tab.names[k];
     }
+    /* the marks of a text are new: room taken here, their pages touched on
+     * every core (a FITS table's come sized, and need no thread) */
+    const std::size_t n = static_cast<std::size_t>(nr);
+    bool sized = true;
+    for (int k = 0; k < nc; k++) {
+        std::vector<Mark> &del = d.del[k];
+        sized = sized && del.size() == n && d.r_raw[k].size() == n;
+        if (del.capacity() < n) {
+            del.reserve(n + n / 4);  /* room to grow */
+            advise_large_pages(del.data(), n);
+        }
+        d.r_raw[k].reserve(n);
+    }
+    run_tasks(nc, sized ? 1 : marks_threads(nr), [&](std::size_t k) {
+        d.r_raw[k].resize(n, 0.0);
+        d.del[k].resize(n, PRESENT);
+    });
     d.divide.assign(nc, std::vector<int>(nc, EXCLUDED));
     d.transform.assign(nc, NO_SPECTRUM);
     d.ft_shown.assign(nc, 0);

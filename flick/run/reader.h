@@ -56,6 +56,7 @@ struct TextTable {
     std::vector<std::vector<Mark>> bad;  /* FITS only: bad[k][j], the mark
                                        a value starts with (DELETED: NaN,
                                        null or flagged) */
+    long deleted = 0;               /* FITS only: values marked DELETED */
     double prev_time = 0.0;         /* FITS: time of the row before */
     std::size_t consumed = 0;       /* bytes of the complete lines (each call
                                        adds those of its image) */
@@ -86,20 +87,22 @@ char *tok(char *p, int n);
 int ntok(char *p);
 
 /* How read_text cuts a file: into pieces of about `piece` bytes (0: by
- * the file's size), parsed on `threads` threads (0: every core). */
+ * the file's size), parsed on `threads` threads (0: every core), each
+ * read `chunk` bytes at a time (0: a size that stays in a core's cache). */
 struct Split {
     unsigned threads = 0;
     std::size_t piece = 0;
+    std::size_t chunk = 0;
 };
 
 /*
  * read_text(fd, from, tab, max_curves, why, split)
  *   The text of fd from offset `from` to its end (as long as it was when
  *   the read began) parsed into tab as parse_text does, the lines up to the
- *   first sample on one thread, the rest cut at line ends into pieces read
- *   and parsed side by side and joined in file order: the same samples,
- *   counts and line numbers as one pass.  False (errno text in why) on a
- *   read error.
+ *   first sample on one thread, the rest cut at line ends into pieces
+ *   whose lines are counted, then parsed side by side, each into its place:
+ *   the same samples, counts and line numbers as one pass.  False (errno
+ *   text in why) on a read error.
  */
 bool read_text(int fd, off_t from, TextTable &tab, int max_curves, std::string &why,
                const Split &split = {});
@@ -125,15 +128,41 @@ void parse_piece(std::string_view text, Piece &p);
  * file's. */
 void join_counts(TextTable &tab, const Piece &p);
 
+/* Bytes of a large page of memory (x86-64, and the size most systems
+ * give): an array that fills them is faulted in 512 times less often. */
+constexpr std::size_t LARGE_PAGE = std::size_t(2) << 20;
+
+/* The kernel asked to back the whole large pages within [from, from +
+ * bytes) with large pages when they are first touched (madvise
+ * MADV_HUGEPAGE; only a hint, which systems without them ignore). */
+void advise_large_pages(const void *from, std::size_t bytes);
+
 /* Every array of tab (times, values, marks) made n long, the arrays side
  * by side on up to `threads` threads, so that their new pages are first
- * touched on all of them; one that grows gets room for a quarter more
- * (textparse.cpp). */
+ * touched on all of them, on large pages where they fill them; one that
+ * grows gets room for a quarter more (textparse.cpp).  It is
+ * reserve_table, then size_array for each array. */
 void resize_table(TextTable &tab, std::size_t n, unsigned threads = 1);
+
+/* The arrays of tab: its times, its curves and its marks. */
+std::size_t table_arrays(const TextTable &tab);
+/* Room for n samples in every array of tab, a quarter more for one that
+ * must grow, on large pages where they fill them: memory is taken here,
+ * on the caller's thread, and only touched by size_array. */
+void reserve_table(TextTable &tab, std::size_t n);
+/* Array a (< table_arrays) of tab made n long within its room. */
+void size_array(TextTable &tab, std::size_t a, std::size_t n);
 
 /* task(i) for i = 0..count-1 on up to `threads` threads (the caller's
  * among them), each task once (tasks.cpp). */
 void run_tasks(std::size_t count, unsigned threads, const std::function<void(std::size_t)> &task);
+
+/* first(i) for i = 0..count-1 shared as by run_tasks, then, once all are
+ * done, then(w) for w = 0..threads-1, by the same `threads` threads
+ * (tasks.cpp). */
+void run_two_steps(std::size_t count, unsigned threads,
+                   const std::function<void(std::size_t)> &first,
+                   const std::function<void(std::size_t)> &then);
 
 /* The first number of tab too large for a double, with its line and the
  * count of such numbers, on log.warn; nothing when there is none. */

@@ -9,13 +9,16 @@
  * over, numbering its lines after those before it.
  *
  * Most fields are short decimals without an exponent; they take the fast
- * path below, whose value is the one std::from_chars gives, and the
- * others go to textio.  A number too large for a double reads as an
+ * path of decimal.h, whose value is the one std::from_chars gives, and
+ * the others go to textio.  A number too large for a double reads as an
  * infinity of its sign, as strtod reads it; the first such field and its line are noted (tab.range)
  * for the load to say, with their count.
  */
+#include "decimal.h"
 #include "reader.h"
 #include "textio/textio.h"
+
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,52 +27,12 @@
 
 namespace {
 
-constexpr std::size_t SMALL_GROWTH = 1 << 16;   /* samples resized on one thread */
-constexpr int FAST_DIGITS = 15;     /* 10^15 < 2^53: the digits fit a double */
-constexpr double POW10[FAST_DIGITS + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-/*
- * Clinger's fast path (W. D. Clinger 1990, "How to read floating point
- * numbers accurately", Proc. ACM SIGPLAN PLDI '90, 92-101): a decimal
- * written with at most FAST_DIGITS digits and no exponent is m / 10^f
- * with m and 10^f exact doubles, and the one correctly rounded division
- * gives the correctly rounded value, as std::from_chars does.
- *   given:    [p, end), text that starts with the number
- *   returns:  the end of the number, with its value, when it is of that
- *             form and a separator or `end` follows it; else nullptr
- */
-const char *scan_decimal(const char *p, const char *end, double &value)
-{
-    const bool minus = p < end && *p == '-';
-    if (p < end && (*p == '-' || *p == '+'))
-        p++;
-    std::uint64_t m = 0;
-    int digits = 0, frac = 0;
-    bool point = false;
-    for (; p < end && !textio::is_separator(*p); p++) {
-        if (*p >= '0' && *p <= '9') {
-            if (++digits > FAST_DIGITS)
-                return nullptr;
-            m = m * 10 + static_cast<unsigned>(*p - '0');
-            frac += point;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            return nullptr;
-        }
-    }
-    if (digits == 0)
-        return nullptr;
-    const double v = static_cast<double>(m) / POW10[frac];
-    value = minus ? -v : v;
-    return p;
-}
+constexpr std::size_t SMALL_GROWTH = 1 << 12;   /* samples resized on one thread */
 
 bool fast_decimal(std::string_view field, double &value)
 {
     const char *end = field.data() + field.size();
-    return scan_decimal(field.data(), end, value) == end;
+    return decimal::scan_decimal(field.data(), end, value) == end;
 }
 
 const char *skip_separators(const char *p, const char *end)
@@ -81,17 +44,19 @@ const char *skip_separators(const char *p, const char *end)
 
 /* The sample line [p, end) read in one pass when its time and the `keep`
  * values kept are all short decimals: its sample added to piece.  False,
- * with nothing added, when the line needs the general reading. */
-bool fast_sample(const char *p, const char *end, Piece &piece)
+ * with nothing added, when the line needs the general reading.  The line
+ * ends with a line feed at `end`, and the text may be read on up to
+ * `limit`: a number stops at the line feed. */
+bool fast_sample(const char *p, const char *end, const char *limit, Piece &piece)
 {
     const int keep = static_cast<int>(piece.v.size());
     double time, values[MAXCRV];
-    if (keep > MAXCRV || (p = scan_decimal(skip_separators(p, end), end, time)) == nullptr)
+    if (keep > MAXCRV || (p = decimal::scan_decimal(skip_separators(p, end), limit, time)) == nullptr)
         return false;
     for (int k = 0; k < keep; k++) {
         p = skip_separators(p, end);
         values[k] = 0.0;                /* a missing value */
-        if (p < end && (p = scan_decimal(p, end, values[k])) == nullptr)
+        if (p < end && (p = decimal::scan_decimal(p, limit, values[k])) == nullptr)
             return false;
     }
     piece.t[piece.samples] = time;
@@ -185,26 +150,56 @@ bool parse_head(std::string_view image, std::size_t &pos, TextTable &tab, int ma
 
 } // namespace
 
-void resize_table(TextTable &tab, std::size_t n, unsigned threads)
+void advise_large_pages(const void *from, std::size_t bytes)
+{
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(from);
+    const std::uintptr_t begin = (a + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
+    const std::uintptr_t end = (a + bytes) / LARGE_PAGE * LARGE_PAGE;
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);  /* a hint */
+}
+
+std::size_t table_arrays(const TextTable &tab)
+{
+    return 1 + tab.v.size() + tab.bad.size();
+}
+
+void reserve_table(TextTable &tab, std::size_t n)
 {
     /* an array that must grow gets a quarter more: room for the samples a
-     * re-read appends, which costs address space, not memory, until used */
-    auto sized = [n](auto &v, auto fill) {
+     * re-read appends, which costs address space, not memory, until used;
+     * the samples about to be written get large pages where they fill
+     * them */
+    auto room = [n](auto &v) {
         if (v.capacity() < n)
             v.reserve(n + n / 4);
-        v.resize(n, fill);
+        if (n > v.size())
+            advise_large_pages(v.data() + v.size(), (n - v.size()) * sizeof v[0]);
     };
-    const std::size_t values = tab.v.size(), marks = tab.bad.size();
+    room(tab.t);
+    for (auto &c : tab.v)
+        room(c);
+    for (auto &b : tab.bad)
+        room(b);
+}
+
+void size_array(TextTable &tab, std::size_t a, std::size_t n)
+{
+    const std::size_t values = tab.v.size();
+    if (a == 0)
+        tab.t.resize(n, 0.0);
+    else if (a <= values)
+        tab.v[a - 1].resize(n, 0.0);
+    else
+        tab.bad[a - 1 - values].resize(n, PRESENT);
+}
+
+void resize_table(TextTable &tab, std::size_t n, unsigned threads)
+{
+    reserve_table(tab, n);
     if (n < tab.t.size() + SMALL_GROWTH)
         threads = 1;            /* a few samples: not worth a thread */
-    run_tasks(1 + values + marks, threads, [&](std::size_t a) {
-        if (a == 0)
-            sized(tab.t, 0.0);
-        else if (a <= values)
-            sized(tab.v[a - 1], 0.0);
-        else
-            sized(tab.bad[a - 1 - values], static_cast<Mark>(PRESENT));
-    });
+    run_tasks(table_arrays(tab), threads, [&](std::size_t a) { size_array(tab, a, n); });
 }
 
 Piece piece_at(TextTable &tab, std::size_t at)
@@ -237,7 +232,7 @@ void parse_piece(std::string_view text, Piece &p)
     while (const void *found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
         const char *nl = static_cast<const char *>(found);
         p.lines++;
-        if (!fast_sample(at, nl, p)) {
+        if (!fast_sample(at, nl, end, p)) {
             const std::string_view line(at, static_cast<std::size_t>(nl - at));
             textio::Fields walk(line);
             std::string_view f;

@@ -211,6 +211,95 @@ TEST_F(Fits, GrownTableIsReReadFromItsNewRowsAndKeepsTheUsersMarks)
     EXPECT_EQ(d.del[0][1], PRESENT) << "a mark follows its sample's time, which is gone";
 }
 
+/* n rows of pseudo-random values at table rows first+1.. in the TESS
+ * table of create(true), every column at once: NaN fluxes, NaN times and
+ * QUALITY flags sprinkled among them. */
+void write_many(const std::string &path, long first, long n)
+{
+    fitsfile *f = nullptr;
+    int status = 0;
+    ASSERT_EQ(fits_open_table(&f, path.c_str(), READWRITE, &status), 0);
+    std::vector<double> t(n), corr(n, 0.001);
+    std::vector<std::vector<float>> flux(4, std::vector<float>(n));
+    std::vector<int> q(n);
+    unsigned s = 2024u + static_cast<unsigned>(first);
+    auto next = [&s] { return s = s * 1664525u + 1013904223u; };
+    for (long i = 0; i < n; i++) {
+        t[i] = 1325.0 + (first + i) * (2.0 / 1440.0);
+        if (next() % 997 == 0)
+            t[i] = NaN;
+        for (auto &c : flux)
+            c[i] = next() % 311 == 0 ? NaN : static_cast<float>(next() >> 8) / 4096.0f;
+        q[i] = next() % 101 == 0 ? 1 << (next() % 12) : 0;
+    }
+    fits_write_col(f, TDOUBLE, 1, first + 1, 1, n, t.data(), &status);
+    fits_write_col(f, TDOUBLE, 2, first + 1, 1, n, corr.data(), &status);
+    for (int c = 0; c < 4; c++)
+        fits_write_col(f, TFLOAT, 3 + c, first + 1, 1, n, flux[c].data(), &status);
+    fits_write_col(f, TINT, 7, first + 1, 1, n, q.data(), &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+}
+
+/* d against what CFITSIO reads of the file: times plus BJDREFI + BJDREFF,
+ * SAP_FLUX, PDCSAP_FLUX and SAP_BKG exactly, and each value deleted where
+ * it, its time or its QUALITY is bad; the count of those values. */
+void expect_as_cfitsio_reads(const std::string &path, const DATA &d, long *deleted)
+{
+    fitsfile *f = nullptr;
+    int status = 0, anynul = 0;
+    ASSERT_EQ(fits_open_table(&f, path.c_str(), READONLY, &status), 0);
+    long nrows = 0;
+    fits_get_num_rows(f, &nrows, &status);
+    ASSERT_EQ(d.nr, nrows);
+    std::vector<double> t(nrows);
+    std::vector<std::vector<double>> v(3, std::vector<double>(nrows));
+    std::vector<int> q(nrows);
+    fits_read_col(f, TDOUBLE, 1, 1, 1, nrows, nullptr, t.data(), &anynul, &status);
+    const int cols[3] = {3, 6, 5};  /* the viewer's order: SAP, PDCSAP, SAP_BKG */
+    for (int k = 0; k < 3; k++)
+        fits_read_col(f, TDOUBLE, cols[k], 1, 1, nrows, nullptr, v[k].data(), &anynul, &status);
+    fits_read_col(f, TINT, 7, 1, 1, nrows, nullptr, q.data(), &anynul, &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+    *deleted = 0;
+    long wrong = 0;
+    for (long j = 0; j < nrows; j++) {
+        const double want_t = t[j] + (2457000.0 + 0.25);
+        wrong += !(d.t[j] == want_t || (std::isnan(t[j]) && std::isnan(d.t[j])));
+        for (int k = 0; k < 3; k++) {
+            const bool bad = std::isnan(v[k][j]) || std::isnan(t[j]) || q[j] != 0;
+            *deleted += bad;
+            const bool same = d.r_raw[k][j] == v[k][j]
+                || (std::isnan(v[k][j]) && std::isnan(d.r_raw[k][j]));
+            if (!same || d.del[k][j] != (bad ? DELETED : PRESENT)) {
+                ADD_FAILURE() << "row " << j << " curve " << k << ": " << d.r_raw[k][j]
+                              << " for " << v[k][j];
+                return;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "times not as CFITSIO reads them";
+}
+
+/* A table long enough to be read on several threads in several blocks
+ * each, its shares not whole blocks, is read as CFITSIO reads it; so is
+ * one grown from a row that is no block's start. */
+TEST_F(Fits, LongTableReadsAsCfitsioReadsItAndSoDoesItsGrowth)
+{
+    create(true);
+    write_many(path, 0, 40001);
+    const std::string out = load();
+    long deleted = 0;
+    expect_as_cfitsio_reads(path, d, &deleted);
+    EXPECT_NE(out.find(std::to_string(deleted) + " values start deleted"), std::string::npos)
+        << out << " (" << deleted << " expected)";
+    write_many(path, 40001, 23457);
+    const Change c = reread();
+    EXPECT_EQ(c.from, 40001);
+    expect_as_cfitsio_reads(path, d, &deleted);
+}
+
 TEST_F(Fits, TableWithoutTimeIsRefused)
 {
     fitsfile *f = nullptr;

@@ -10,9 +10,12 @@
 #include "scratch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -167,6 +170,38 @@ TEST(RunVersions, PointsPresentAndTheirAbscissae)
             EXPECT_EQ(point_present(d, c.mode, c.curve, 1), c.present) << c.mode << c.curve;
         }
         EXPECT_EQ(&xvalues(d, c.mode, c.curve), c.x) << c.mode << c.curve;
+    }
+}
+
+/* Two steps on one team of threads: every first task once, all of them
+ * before any second one, and each second one once; the first tasks of
+ * unequal length, so that a thread that finishes early would run ahead. */
+TEST(RunTasks, TwoStepsRunEveryFirstTaskBeforeAnySecondAndEachOnce)
+{
+    const struct {
+        std::size_t count;
+        unsigned threads;
+    } cases[] = {{0, 1}, {1, 1}, {3, 8}, {5, 3}, {41, 8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " tasks, " + std::to_string(c.threads) + " threads");
+        std::vector<std::atomic<int>> ran(c.count), second(c.threads);
+        std::atomic<std::size_t> done{0}, early{0};
+        run_two_steps(c.count, c.threads,
+                      [&](std::size_t i) {
+                          if (i % 3 == 0)
+                              std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                          ran[i]++;
+                          done++;
+                      },
+                      [&](std::size_t w) {
+                          early += done.load() != c.count;
+                          second[w]++;
+                      });
+        for (const auto &r : ran)
+            EXPECT_EQ(r.load(), 1);
+        for (const auto &w : second)
+            EXPECT_EQ(w.load(), 1);
+        EXPECT_EQ(early.load(), 0u) << "a second step began before the first was done";
     }
 }
 

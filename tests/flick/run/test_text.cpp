@@ -60,6 +60,23 @@ TextTable read_split(const std::string &path, const Split &split)
     return tab;
 }
 
+/* tab as read in pieces holds what one pass of parse_text gave: the same
+ * bits, counts, line numbers and names. */
+void expect_one_pass(const TextTable &tab, const TextTable &whole)
+{
+    ASSERT_TRUE(same_bits(tab.t, whole.t));
+    ASSERT_EQ(tab.v.size(), whole.v.size());
+    for (std::size_t k = 0; k < tab.v.size(); k++)
+        ASSERT_TRUE(same_bits(tab.v[k], whole.v[k])) << k;
+    EXPECT_EQ(tab.consumed, whole.consumed);
+    EXPECT_EQ(tab.lines, whole.lines);
+    EXPECT_EQ(tab.skipped, whole.skipped);
+    EXPECT_EQ(tab.range.line, whole.range.line);
+    EXPECT_EQ(tab.range.field, whole.range.field);
+    EXPECT_EQ(tab.range.count, whole.range.count);
+    EXPECT_EQ(tab.names, whole.names);
+}
+
 TEST(TextPieces, AnyCutGivesTheValuesCountsAndLineNumbersOfOnePass)
 {
     for (const char *text : TEXTS) {
@@ -70,20 +87,40 @@ TEST(TextPieces, AnyCutGivesTheValuesCountsAndLineNumbersOfOnePass)
             for (std::size_t piece : {1u, 2u, 3u, 5u, 7u, 11u, 64u, 4096u}) {
                 SCOPED_TRACE(std::to_string(threads) + " threads, pieces of "
                              + std::to_string(piece) + " bytes: " + text);
-                const TextTable tab = read_split(path, {threads, piece});
-                ASSERT_TRUE(same_bits(tab.t, whole.t));
-                ASSERT_EQ(tab.v.size(), whole.v.size());
-                for (std::size_t k = 0; k < tab.v.size(); k++)
-                    ASSERT_TRUE(same_bits(tab.v[k], whole.v[k])) << k;
-                EXPECT_EQ(tab.consumed, whole.consumed);
-                EXPECT_EQ(tab.lines, whole.lines);
-                EXPECT_EQ(tab.skipped, whole.skipped);
-                EXPECT_EQ(tab.range.line, whole.range.line);
-                EXPECT_EQ(tab.range.field, whole.range.field);
-                EXPECT_EQ(tab.range.count, whole.range.count);
-                EXPECT_EQ(tab.names, whole.names);
+                expect_one_pass(read_split(path, {threads, piece}), whole);
+                if (testing::Test::HasFatalFailure())
+                    return;
             }
     }
+}
+
+/* A text longer than the first read (64 kB, parsed in one pass with the
+ * first sample line) goes on in pieces, each read a chunk at a time: any
+ * cut and any chunk, down to a byte, gives the values, counts and line
+ * numbers of one pass, over header rows, comments, blank lines, CR LF
+ * ends, lines longer than a chunk, numbers too large for a double, the
+ * first of them in the pieces, and an unfinished last line. */
+TEST(TextPieces, LongTextInPiecesAndChunksGivesWhatOnePassGives)
+{
+    std::string text = "t a b c\n";
+    for (int j = 0; text.size() < 70000; j++)
+        text += std::to_string(j) + ".5 " + std::to_string(j % 97) + " 2.25 " + std::to_string(j % 13) + "\n";
+    text += "# note\n\ntime x y z\n70000 1e400 3 9\r\n70001 99.25 -1e999 10\r\n\n";
+    text += "70002 " + std::string(300, '7') + " 4\n70003 1 2 3 4 5 6\n70004 5\n";
+    text += "x 1 2\n70005 2.5 3.5 4.5\n70006 8";
+    const std::string path = scratch::write("long_pieces.txt", text);
+    TextTable whole;
+    parse_text(text, whole, MAXCRV + 1);
+    ASSERT_EQ(whole.range.count, 2);
+    for (unsigned threads : {1u, 3u, 8u})
+        for (std::size_t piece : {1u, 2u, 7u, 64u, 1000u, 0u})
+            for (std::size_t chunk : {1u, 5u, 64u, 0u}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, pieces of " + std::to_string(piece)
+                             + " bytes, chunks of " + std::to_string(chunk));
+                expect_one_pass(read_split(path, {threads, piece, chunk}), whole);
+                if (testing::Test::HasFatalFailure())
+                    return;
+            }
 }
 
 /* The one pass itself, against values written out by hand. */
@@ -134,6 +171,49 @@ TEST(TextPieces, NumbersReadAsStrtodReadsThem)
         ASSERT_EQ(std::memcmp(&tab.t[i], &want, sizeof want), 0) << fields[i];
         ASSERT_EQ(std::memcmp(&tab.v[0][i], &want, sizeof want), 0) << fields[i];
     }
+}
+
+/* Digits are taken eight at a time where eight bytes can be read: a
+ * number whose digits run across those words, or that is followed by any
+ * byte (a letter, a byte above 0x7f, a second point, an exponent), or
+ * that ends the text, reads as strtod reads it, and a time that is not
+ * wholly a number makes no sample. */
+TEST(TextPieces, NumbersBesideAnyByteReadAsStrtodReadsThem)
+{
+    const char *const numbers[] = {
+        "7", "-3", "12345678", "123456789", "1234567.5", "99999999.25", "-0.00000001",
+        "123456789012345", "1234567890123456", "0.123456789012345", "00000000.1", "+8.",
+    };
+    const char *const after[] = {"", "\xff", "\x80", ":", "/", "e3", ".5", "x", "\r", ",9"};
+    struct Want {
+        bool sample;
+        double time, value;
+    };
+    std::string text = "0 0\n";
+    std::vector<Want> want;
+    auto token = [](const std::string &s) { return s.substr(0, s.find_first_of(" \t,\r")); };
+    for (const char *n : numbers)
+        for (const char *a : after) {
+            const std::string field = token(std::string(n) + a);
+            char *end = nullptr;
+            const double value = std::strtod(field.c_str(), &end);
+            text += field + " " + n + a + "\n";        /* as time, then as value */
+            want.push_back({*end == '\0', value, value});
+        }
+    text += "12345678 87654321\n";                     /* the last bytes of the text */
+    want.push_back({true, 12345678, 87654321});
+    TextTable tab;
+    parse_text(text, tab, MAXCRV);
+    std::size_t j = 1;                                  /* after "0 0" */
+    for (std::size_t i = 0; i < want.size(); i++) {
+        if (!want[i].sample)
+            continue;
+        ASSERT_LT(j, tab.t.size()) << i;
+        EXPECT_EQ(tab.t[j], want[i].time) << i;
+        EXPECT_EQ(tab.v[0][j], want[i].value) << i;
+        j++;
+    }
+    EXPECT_EQ(j, tab.t.size());
 }
 
 /* The load says the first number too large, with its line, on the error
