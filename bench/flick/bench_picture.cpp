@@ -12,8 +12,13 @@
  *             drawn into a 1000x700 image (the view fitted to the whole
  *             run, the bands, the axes and every curve thinned to the
  *             pixel), as the window's first exposure draws it;
+ *   repaints  the same, then one key after another and the repaint
+ *             each asks for, as the frame does it: a
+ *             zoom in (Shift Right), a page right (o), a zoom out (Shift
+ *             Left, the whole run again);
  * and prints each one's wall time and peak memory (the child's maximum
- * resident set), and the ratio of the two times.
+ * resident set), the ratio of the first two, and the children's own
+ * times of the first picture and of each repaint.
  */
 #include "cairo_canvas.h"
 #include "commands.h"
@@ -33,6 +38,11 @@ namespace {
 constexpr unsigned WIDTH = 1000, HEIGHT = 700;
 const double T0 = 2460000.5;            /* first time, days */
 const double STEP = 10.0 / 86400.0;     /* ten seconds */
+/* Key codes as the frame hands them on (keysym | modifiers << 16). */
+constexpr long SHIFT = 1L << 16;
+constexpr long K_RIGHT = 0xFF53, K_LEFT = 0xFF51;
+constexpr long ZOOM_IN = SHIFT | K_RIGHT, ZOOM_OUT = SHIFT | K_LEFT;
+constexpr long PAGE_RIGHT = 'o';
 
 std::string run_file(long nr, int nc)
 {
@@ -46,7 +56,7 @@ std::string run_file(long nr, int nc)
 void write_run(const std::string &path, long nr, int nc)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && st.st_size > nr * (16 + 6L * nc))
+    if (stat(path.c_str(), &st) == 0 && st.st_size >= nr * (16 + 6L * nc))
         return;
     std::FILE *f = std::fopen(path.c_str(), "w");
     if (f == nullptr) {
@@ -68,8 +78,35 @@ void write_run(const std::string &path, long nr, int nc)
     }
 }
 
-/* The child's work: the load, and the first picture when asked. */
-int work(const std::string &path, bool picture)
+/* Times within the picture child, seconds. */
+struct Inner {
+    double picture = 0.0;               /* fitting the view and the first picture */
+    double zoom_in = 0.0, page = 0.0, zoom_out = 0.0;   /* one key and its repaint */
+};
+
+double since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+/* One key as the frame runs it: the command, and the repaint it asks
+ * for; the seconds it took. */
+double key_repaint(Viewer &v, long code)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    if (gcommand(v, code)) {
+        Scene s = v.scene();
+        ReDraw(s);
+    }
+    return since(t0);
+}
+
+/* What a child does after the load. */
+enum class Step { Load, Picture, Repaints };
+
+/* The child's work: the load, and the first picture and the repaints
+ * when asked (their times into `inner`). */
+int work(const std::string &path, Step step, Inner &inner)
 {
     DATA d;
     BC bc;
@@ -87,28 +124,50 @@ int work(const std::string &path, bool picture)
         std::fprintf(stderr, "%s\n", fatal.c_str());
         return 1;
     }
-    if (picture) {
+    if (step != Step::Load) {
+        const auto t0 = std::chrono::steady_clock::now();
         Scene s = v.scene();
         fit_view(bc, d, geometry_of(*image));
         DDraw(s);
+        inner.picture = since(t0);
+    }
+    if (step == Step::Repaints) {
+        inner.zoom_in = key_repaint(v, ZOOM_IN);
+        inner.page = key_repaint(v, PAGE_RIGHT);
+        inner.zoom_out = key_repaint(v, ZOOM_OUT);
     }
     return 0;
 }
 
-/* One step in a child: wall seconds and peak memory in MB. */
-void measure(const std::string &path, bool picture, double &seconds, double &mb)
+/* One step in a child: wall seconds and peak memory in MB, and the
+ * child's own times. */
+void measure(const std::string &path, Step step, double &seconds, double &mb, Inner &inner)
 {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();
-    if (pid == 0)
-        _exit(work(path, picture));
+    if (pid == 0) {
+        close(fds[0]);
+        Inner mine;
+        const int status = work(path, step, mine);
+        const bool sent = write(fds[1], &mine, sizeof mine) == static_cast<ssize_t>(sizeof mine);
+        _exit(status != 0 ? status : sent ? 0 : 1);
+    }
+    close(fds[1]);
+    const bool got = read(fds[0], &inner, sizeof inner) == static_cast<ssize_t>(sizeof inner);
+    close(fds[0]);
     int status = 0;
     struct rusage ru {};
     wait4(pid, &status, 0, &ru);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds = since(t0);
     mb = ru.ru_maxrss / 1024.0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the %s step failed\n", picture ? "picture" : "load");
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the %s step failed\n",
+                     step == Step::Load ? "load" : step == Step::Picture ? "picture" : "repaint");
         std::exit(1);
     }
 }
@@ -126,11 +185,18 @@ int main(int argc, char **argv)
     const std::string path = run_file(nr, nc);
     write_run(path, nr, nc);
     double load_s, load_mb, pic_s, pic_mb;
-    measure(path, false, load_s, load_mb);
-    measure(path, true, pic_s, pic_mb);
+    double rep_s, rep_mb;
+    Inner none, inner, rep;
+    measure(path, Step::Load, load_s, load_mb, none);
+    measure(path, Step::Picture, pic_s, pic_mb, inner);
+    measure(path, Step::Repaints, rep_s, rep_mb, rep);
     std::printf("%ld samples x %d curves (%s)\n", nr, nc, path.c_str());
     std::printf("  load alone           %8.2f s  %8.0f MB peak\n", load_s, load_mb);
     std::printf("  load, first picture  %8.2f s  %8.0f MB peak\n", pic_s, pic_mb);
     std::printf("  picture / load       %8.2f\n", pic_s / load_s);
+    std::printf("  first picture alone  %8.3f s\n", inner.picture);
+    std::printf("  repaint: zoom in     %8.3f s\n", rep.zoom_in);
+    std::printf("  repaint: page        %8.3f s\n", rep.page);
+    std::printf("  repaint: zoom out    %8.3f s  %8.0f MB peak\n", rep.zoom_out, rep_mb);
     return 0;
 }
