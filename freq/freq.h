@@ -220,10 +220,13 @@ Result prewhiten_step(const Series &s, const Result &cur, unsigned threads = 0);
 /* prewhiten.cpp: whether a term passes opt's S/N and false-alarm limits. */
 bool significant(const Term &t, const Options &opt);
 
-/* prewhiten.cpp: the whole loop from the data: steps until the new
- * frequency is not significant (it is dropped), until opt.max_terms are
- * found, or until a step cannot be fitted; stop says which. */
-Result prewhiten(const Series &s, const Options &opt);
+/* prewhiten.cpp: the whole loop from `start` (the frequencies found
+ * before, fitted afresh to s and kept whatever their S/N; none: from the
+ * data): steps until the new frequency is not significant (it is
+ * dropped), until opt.max_terms are found (start counted), or until a
+ * step cannot be fitted; stop says which.  Throws Error when s, or start
+ * on s, cannot be fitted. */
+Result prewhiten(const Series &s, const Options &opt, const std::vector<Term> &start = {});
 
 /* table.cpp: the frequency table, a '#' line naming the columns and
  * "n frequency sigma_f amplitude sigma_A phase sigma_phase snr fap

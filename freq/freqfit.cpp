@@ -3,9 +3,9 @@
  *
  *   freqfit [--fmin F] [--fmax F] [--oversample K] [--snr S] [--fap P]
  *           [--max N] [--box W] [--weights] [--mag] [--window]
- *           [--spectrum FILE] [--residuals FILE] FILE
+ *           [--spectrum FILE] [--residuals FILE] [--session FILE] [--curve K] FILE
  *
- * Reads FILE: a time and a value per line (with --weights also the value's
+ * Reads FILE (freq/samples.h): a time and a value per line (with --weights also the value's
  * error; blanks, tabs or commas between fields; further fields are
  * ignored), lines starting with '#' and header lines (first field not a
  * number) skipped.  The samples are taken in time order.  Finds
@@ -38,6 +38,13 @@
  * --box W           width of the noise box (default 2 c/d for Julian
  *                   Dates, else 1/20 of the frequency range)
  * --method bls|pdm  a period search instead (search_main.cpp)
+ * --session FILE    the viewer's session of FILE (freqfit_session.cpp):
+ *                   its deletions, divisions and sky applied, its
+ *                   frequencies the start, its grid and stop settings
+ *                   where none are given
+ * --curve K         curve K of a file of several curves (time, then one
+ *                   value per curve; default the session's, else 0);
+ *                   with either, --weights is refused (no error column)
  *
  * Status 0 on success; 1 with a message on standard error and no table
  * for a file that cannot be read or holds bad numbers or fewer than 3
@@ -45,20 +52,17 @@
  * a wrong command line.
  */
 #include "freq/freq.h"
+#include "freq/freqfit_session.h"
+#include "freq/samples.h"
 #include "textio/textio.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <new>
-#include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,89 +79,14 @@ constexpr double MMAG_PER_MAG = 1000.0;
 const char USAGE[] =
     "usage: freqfit [--fmin F] [--fmax F] [--oversample K] [--snr S] [--fap P]\n"
     "               [--max N] [--box W] [--weights] [--mag] [--window]\n"
-    "               [--spectrum FILE] [--residuals FILE] FILE\n"
+    "               [--spectrum FILE] [--residuals FILE] [--session FILE] [--curve K]\n"
+    "               FILE\n"
     "       freqfit --method bls|pdm ... FILE   (period searches)\n";
 
 struct Failure {
     int status;
     std::string message;
 };
-
-struct Samples {
-    std::vector<double> t, y, sigma;    /* sigma empty without --weights */
-};
-
-/* The whole file; a directory or an unreadable file is a Failure. */
-std::string slurp(const char *path)
-{
-    struct stat st {};
-    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
-        throw Failure{STATUS_DATA, std::string(path) + ": is a directory"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Failure{STATUS_DATA, std::string(path) + ": " + std::strerror(errno)};
-    std::string buf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw Failure{STATUS_DATA, std::string(path) + ": read error"};
-    if (!buf.empty() && buf.back() != '\n')
-        buf.push_back('\n');    /* the last line counts without its line feed */
-    return buf;
-}
-
-/* The fields of one sample line into raw; false when they are not
- * numbers (or the error not a positive one). */
-bool parse_sample(const std::vector<std::string_view> &fields, bool weights, Samples &raw)
-{
-    double t = 0.0, y = 0.0, e = 0.0;
-    if (fields.size() < (weights ? 3u : 2u) || !textio::to_double(fields[0], t) ||
-        !textio::to_double(fields[1], y) || !std::isfinite(t) || !std::isfinite(y))
-        return false;
-    if (weights && (!textio::to_double(fields[2], e) || !std::isfinite(e) || !(e > 0.0)))
-        return false;
-    raw.t.push_back(t);
-    raw.y.push_back(y);
-    if (weights)
-        raw.sigma.push_back(e);
-    return true;
-}
-
-/* The samples of the file, in time order. */
-Samples read_samples(const char *path, bool weights)
-{
-    const std::string buf = slurp(path);
-    Samples raw;
-    std::size_t pos = 0, lineno = 0;
-    std::string_view line;
-    std::vector<std::string_view> fields;
-    while (textio::next_line(buf, pos, line)) {
-        lineno++;
-        if (textio::classify(line) != textio::Kind::Sample)
-            continue;
-        textio::split(line, fields);
-        if (!parse_sample(fields, weights, raw))
-            throw Failure{STATUS_DATA, std::string(path) + ":" + std::to_string(lineno) +
-                                           (weights ? ": expected a time, a value and its "
-                                                      "error, finite numbers, the error positive"
-                                                    : ": expected a time and a value, finite "
-                                                      "numbers")};
-    }
-    if (raw.t.size() < MIN_SAMPLES)
-        throw Failure{STATUS_DATA, std::string(path) + ": fewer than " +
-                                       std::to_string(MIN_SAMPLES) + " samples"};
-
-    std::vector<std::size_t> order(raw.t.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return raw.t[a] < raw.t[b]; });
-    Samples s;
-    for (std::size_t i : order) {
-        s.t.push_back(raw.t[i]);
-        s.y.push_back(raw.y[i]);
-        if (weights)
-            s.sigma.push_back(raw.sigma[i]);
-    }
-    return s;
-}
 
 double number_arg(const char *opt, const char *text)
 {
@@ -183,6 +112,8 @@ struct Command {
     freq::Options opt;
     bool window = false, weights = false, mag = false;
     const char *spectrum_path = nullptr, *residuals_path = nullptr, *path = nullptr;
+    const char *session_path = nullptr, *curve_arg = nullptr;
+    std::set<std::string> given;        /* the options given, by name */
 };
 
 /* One option at argv[i] (with its value at argv[i+1]); returns the
@@ -215,6 +146,10 @@ int option(Command &c, const std::string &a, const char *val)
         if (!val)
             throw Failure{STATUS_USAGE, a + " needs a file name"};
         (a == "--spectrum" ? c.spectrum_path : c.residuals_path) = val;
+    } else if (a == "--session" || a == "--curve") {
+        if (!val)
+            throw Failure{STATUS_USAGE, a + " needs a value"};
+        (a == "--session" ? c.session_path : c.curve_arg) = val;
     } else {
         bool *flag = a == "--window" ? &c.window : a == "--weights" ? &c.weights
                    : a == "--mag" ? &c.mag : nullptr;
@@ -226,19 +161,24 @@ int option(Command &c, const std::string &a, const char *val)
     return 2;
 }
 
-int run(int argc, char **argv)
+/* The command line into c; false when it asks for no analysis (the
+ * help, or a period search, whose status is then in status). */
+bool parse(int argc, char **argv, Command &c, int &status)
 {
-    Command c;
     for (int i = 1; i < argc;) {
         const std::string a = argv[i];
-        if (a == "--method")
-            return period_search(argc, argv);
+        if (a == "--method") {
+            status = period_search(argc, argv);
+            return false;
+        }
         if (a == "-h" || a == "--help") {
             std::fputs(USAGE, stdout);
-            return 0;
+            status = 0;
+            return false;
         }
         if (a.size() > 1 && a[0] == '-') {
             i += option(c, a, i + 1 < argc ? argv[i + 1] : nullptr);
+            c.given.insert(a);
             continue;
         }
         if (c.path)
@@ -247,16 +187,49 @@ int run(int argc, char **argv)
     }
     if (!c.path)
         throw Failure{STATUS_USAGE, "no data file"};
+    if (c.weights && (c.session_path || c.curve_arg))
+        throw Failure{STATUS_USAGE, "--weights cannot go with --session or --curve: a file of "
+                                    "several curves holds no error column"};
+    return true;
+}
 
-    Samples data = read_samples(c.path, c.weights);
-    if (c.mag) {
-        for (double &v : data.y)
-            v *= MMAG_PER_MAG;
-        for (double &e : data.sigma)
-            e *= MMAG_PER_MAG;
+/* The samples to analyse: the file's, or through the session. */
+freqfit::Input load(Command &c)
+{
+    freqfit::Input in;
+    if (c.session_path || c.curve_arg) {
+        try {
+            in = freqfit::read_input(c.path, c.session_path, c.curve_arg, c.given, c.opt);
+        } catch (const freqfit::InputError &e) {
+            throw Failure{e.status, e.what()};
+        }
+    } else {
+        freq::SampleFile f = freq::read_samples(
+            c.path, {MIN_SAMPLES, c.weights ? freq::Columns::ValueError : freq::Columns::Value});
+        in.t = std::move(f.t);
+        in.y = std::move(f.y);
+        in.sigma = std::move(f.sigma);
     }
-    const freq::Series s{data.t.data(), data.y.data(), data.t.size(), nullptr,
-                         c.weights ? data.sigma.data() : nullptr};
+    if (c.mag) {
+        for (std::vector<double> *v : {&in.y, &in.sigma})
+            for (double &x : *v)
+                x *= MMAG_PER_MAG;
+        for (freq::Term &t : in.start)      /* the session's table in mmag too */
+            t.amp *= MMAG_PER_MAG, t.sigma_amp *= MMAG_PER_MAG;
+    }
+    return in;
+}
+
+int run(int argc, char **argv)
+{
+    Command c;
+    int status = 0;
+    if (!parse(argc, argv, c, status))
+        return status;
+    const freqfit::Input data = load(c);
+    const freq::Series s{data.t.data(), data.y.data(), data.t.size(),
+                         data.deleted.empty() ? nullptr : data.deleted.data(),
+                         data.sigma.empty() ? nullptr : data.sigma.data()};
 
     if (c.window && !c.spectrum_path) {
         const spectrum::Grid g = freq::search_grid(c.opt.range, s.n, freq::time_span(s));
@@ -264,7 +237,7 @@ int run(int argc, char **argv)
         return 0;
     }
 
-    const freq::Result res = freq::prewhiten(s, c.opt);
+    const freq::Result res = freq::prewhiten(s, c.opt, data.start);
     if (c.spectrum_path)
         write_pairs(c.spectrum_path, spectrum::frequencies(res.grid),
                     c.window ? freq::spectral_window(s, res.grid) : res.spectrum);

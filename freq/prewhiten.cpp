@@ -21,10 +21,13 @@
  * significant(t, opt)
  *   Returns whether t.snr >= opt.snr_stop and t.fap <= opt.fap_stop.
  *
- * prewhiten(s, opt)
- *   Given  s  the samples, opt  range, limits, maximum count, box, cores
- *   Returns the last state whose newest frequency was significant; stop
- *           tells why the loop ended.  A step after which some amplitude
+ * prewhiten(s, opt, start)
+ *   Given  s      the samples, opt  range, limits, maximum count, box, cores
+ *          start  the frequencies to continue from (a session's), with
+ *                 amplitudes and phases as starting values; may be empty
+ *   Returns the last state whose newest frequency was significant, start
+ *           fitted afresh and counted in opt.max_terms but never dropped
+ *           (it is the observer's choice); stop tells why the loop ended.  A step after which some amplitude
  *           is not above its own error is dropped too: two frequencies
  *           too close to be resolved then trade amplitude without bound.
  */
@@ -93,9 +96,9 @@ bool significant(const Term &t, const Options &opt)
     return t.snr >= opt.snr_stop && t.fap <= opt.fap_stop;
 }
 
-Result prewhiten(const Series &s, const Options &opt)
+Result prewhiten(const Series &s, const Options &opt, const std::vector<Term> &start)
 {
-    Result cur = analyse(s, {}, opt.range, opt.box, opt.threads);
+    Result cur = analyse(s, start, opt.range, opt.box, opt.threads);
     for (;;) {
         if ((int)cur.fit.terms.size() >= opt.max_terms) {
             char why[64];

@@ -144,7 +144,7 @@ bool write_periodogram(const char *path, const std::vector<double> &f,
 
 int search(const Request &q)
 {
-    const freq::SampleFile data = freq::read_samples(q.path, MIN_SAMPLES);
+    const freq::SampleFile data = freq::read_samples(q.path, freq::SampleFormat{MIN_SAMPLES});
     const freq::Series s{data.t.data(), data.y.data(), data.t.size(), nullptr};
     const spectrum::Grid g =
         q.bls ? freq::bls_grid(s, q.range, q.box) : freq::pdm_grid(s, q.range, q.dispersion);

@@ -16,6 +16,8 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include "freq/freq.h"
+
 namespace photkit_py {
 
 namespace py = pybind11;
@@ -97,10 +99,19 @@ py::object elementwise(const std::array<py::object, NI> &inputs,
     return std::move(res);
 }
 
+// bind_freq.cpp: the raw result of a prewhitening as photkit.Prewhitening
+// takes it (photkit/__init__.py): the table and its combinations, the
+// residuals as they are to be returned, the fit's numbers, the grid and
+// the spectrum searched, the box and why it stopped; dropped: the samples
+// left out for a NaN.
+py::dict prewhitening_dict(freq::Result &&res, std::vector<double> &&residuals,
+                           std::size_t dropped);
+
 void bind_astro(py::module_ &m);
 void bind_barvel(py::module_ &m);
 void bind_bjd(py::module_ &m);
 void bind_freq(py::module_ &m);
+void bind_session(py::module_ &m);
 void bind_timing(py::module_ &m);
 
 }  // namespace photkit_py

@@ -222,35 +222,39 @@ py::dict prewhiten(py::object t, py::object y, py::object dy, double snr, double
     opt.threads = threads;
 
     freq::Result res;
-    std::vector<std::string> combos;
     {
         py::gil_scoped_release unlocked;
         res = freq::prewhiten(c.series(), opt);
-        for (std::size_t j = 0; j < res.fit.terms.size(); j++)
-            combos.push_back(freq::combination(res.fit.terms, j, res.fit.span));
     }
+    std::vector<double> residuals = in_given_order(c, std::move(res.fit.residuals));
+    return prewhitening_dict(std::move(res), std::move(residuals), c.dropped);
+}
+
+}  // namespace
+
+py::dict prewhitening_dict(freq::Result &&res, std::vector<double> &&residuals,
+                           std::size_t dropped)
+{
     const auto &terms = res.fit.terms;
     py::dict d;
     d["table"] = py::array_t<freq::Term>(static_cast<py::ssize_t>(terms.size()), terms.data());
     py::list names;
-    for (const std::string &name : combos)
-        names.append(name);
+    for (std::size_t j = 0; j < terms.size(); j++)
+        names.append(freq::combination(terms, j, res.fit.span));
     d["combination"] = names;
-    d["residuals"] = adopt(in_given_order(c, std::move(res.fit.residuals)));
+    d["residuals"] = adopt(std::move(residuals));
     d["zero"] = res.fit.zero;
     d["sigma_zero"] = res.fit.sigma_zero;
     d["rms"] = res.fit.rms;
     d["chi2"] = res.fit.chi2;
     d["used"] = res.fit.used;
-    d["dropped"] = c.dropped;
+    d["dropped"] = dropped;
     d["freq"] = adopt(spectrum::frequencies(res.grid));
     d["spectrum"] = adopt(std::move(res.spectrum));
     d["box"] = res.box;
     d["stop"] = res.stop;
     return d;
 }
-
-}  // namespace
 
 void bind_freq(py::module_ &m)
 {

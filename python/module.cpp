@@ -64,5 +64,6 @@ PYBIND11_MODULE(_photkit, m)
     photkit_py::bind_barvel(m);
     photkit_py::bind_bjd(m);
     photkit_py::bind_freq(m);
+    photkit_py::bind_session(m);
     photkit_py::bind_timing(m);
 }

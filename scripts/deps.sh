@@ -11,6 +11,8 @@ pkgs=(g++ gfortran cmake make libx11-dev libgtest-dev googletest
       pmccabe
       # numerical and file libraries
       liberfa-dev libfftw3-dev libcfitsio-dev libcairo2-dev libeigen3-dev
+      # the session file (JSON)
+      nlohmann-json3-dev
       # fuzz harnesses (libFuzzer)
       clang libclang-rt-14-dev
       # the Python module, its tests and the survey example

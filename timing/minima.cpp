@@ -123,19 +123,6 @@ Command parse(int argc, char **argv)
     return c;
 }
 
-void write_events(const std::vector<timing::Event> &events, bool with_cycles)
-{
-    std::puts(with_cycles ? "# cycle time sigma o_c method npts depth"
-                          : "# time sigma method npts depth");
-    for (const timing::Event &e : events) {
-        if (with_cycles)
-            std::printf("%.10g %.15g %.3g %.6g", e.cycle, e.time, e.sigma, e.o_c);
-        else
-            std::printf("%.15g %.3g", e.time, e.sigma);
-        std::printf(" %s %zu %.6g\n", timing::method_name(e.method), e.npts, e.depth);
-    }
-}
-
 void write_fit(const timing::EphemerisFit &f)
 {
     std::printf("# ephemeris %.15g %.3g %.15g %.3g", f.ephemeris.t0, f.sigma_t0,
@@ -166,7 +153,7 @@ int run(int argc, char **argv)
         std::fputs(USAGE, stdout);
         return 0;
     }
-    const freq::SampleFile data = freq::read_samples(c.path, MIN_SAMPLES);
+    const freq::SampleFile data = freq::read_samples(c.path, freq::SampleFormat{MIN_SAMPLES});
     const timing::Found found =
         timing::find_minima(data.t.data(), data.y.data(), data.t.size(), c.search);
 
@@ -178,7 +165,7 @@ int run(int argc, char **argv)
         fit = timing::fit_ephemeris(cycle.data(), time.data(), sigma.data(), cycle.size(),
                                     c.quadratic);
     }
-    write_events(found.events, c.search.use_ephemeris);
+    timing::write_events(stdout, found.events, c.search.use_ephemeris);
     if (c.fit)
         write_fit(fit);
     std::fflush(stdout);

@@ -19,13 +19,14 @@
  *   when asked for, with the depth then the height of the maximum.
  *
  * No X, no viewer records: the program minima, the Python module and
- * later the viewer share these routines.
+ * the viewer share these routines.
  */
 #ifndef TIMING_TIMING_H
 #define TIMING_TIMING_H
 
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -150,6 +151,12 @@ void o_minus_c(const Ephemeris &e, const double *time, std::size_t n, double ste
  * determine the fit. */
 EphemerisFit fit_ephemeris(const double *cycle, const double *time, const double *sigma,
                            std::size_t n, bool quadratic);
+
+/* table.cpp: the table of events, a '#' line naming the columns and
+ * "cycle time sigma o_c method npts depth" per event (with_cycles false:
+ * "time sigma method npts depth"; an event without a cycle number has "-"
+ * for its cycle and O-C); false on a write error. */
+bool write_events(std::FILE *out, const std::vector<Event> &events, bool with_cycles);
 
 } // namespace timing
 

@@ -113,9 +113,11 @@ int work(const std::string &path, Step step, Inner &inner)
     PLOT pl;
     ReadState rs;
     Prewhitening pw;
+    MinimaTable mt;
+    Periodogram pg;
     QuietLog quiet;
     std::unique_ptr<CairoCanvas> image = CairoCanvas::make(WIDTH, HEIGHT);
-    Viewer v{d, bc, pl, rs, pw, *image, quiet};
+    Viewer v{d, bc, pl, rs, pw, mt, pg, *image, quiet};
     v.file = path.c_str();
     init_bc(bc);
     bc.repaint = bc.axes = bc.bands = 1;

@@ -2,17 +2,19 @@
  * commands.h - what the user asks of the viewer: the key table, the
  * mouse's clicks, the questions asked on the foot strip and answered in
  * the terminal, the saves, the statistics, the frequency analysis, the
- * live re-read and the pictures written to files.
+ * live re-read, the pictures written to files and the session file.
  *
  * The commands work on the records their owner (the frame) hands them in
  * one Viewer: the run, the view, the picture's points, the reader's and
- * the prewhitening's state, the window's canvas and the terminal.
+ * the prewhitening's state, the table of minima, the periodogram, the
+ * window's canvas and the terminal.
  */
 #ifndef FLICK_COMMANDS_H
 #define FLICK_COMMANDS_H
 
 #include "picture.h"
 #include "run.h"
+#include "session/session.h"
 #include "view.h"
 
 #include <cstddef>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 /* The user's terminal as the run's Log: standard output and error, each
  * text flushed as it is written. */
@@ -50,10 +53,32 @@ struct ImageRequest {
 /* Makes an image canvas for a picture written to a file. */
 using ImageMaker = std::function<std::unique_ptr<ImageCanvas>(const ImageRequest &req)>;
 
+/* The session file of the data (session/session.h), kept as the work
+ * goes (keep.cpp).  The frame owns one and hands it to the Viewer. */
+struct SessionKeep {
+    std::string path;               /* the session file; "" none kept */
+    bool writes = false;            /* false: never written in this run */
+    std::string extra = "{}";       /* its keys this version does not know */
+    std::string written;            /* its text as last read or written */
+    bool failing = false;           /* the last write failed (said once) */
+    bool view = false;              /* a view was restored from it */
+    session::View painted;          /* the painted picture's view as read,
+                                       kept by a run of the classic one */
+};
+
+/* How the session is opened: the viewer's switches. */
+struct SessionStart {
+    const char *path = nullptr;     /* -session FILE; nullptr: beside the data */
+    bool fresh = false;             /* -fresh: the old file kept as a backup */
+    bool writes = true;             /* false: read only (-png) */
+    long interval = 0;              /* -interval, s, over the session's; 0 none */
+};
+
 struct Viewer {
-    Viewer(DATA &d_, BC &bc_, PLOT &pl_, ReadState &rs_, Prewhitening &pw_, Canvas &screen_,
-           Log &log_)
-        : d(d_), bc(bc_), pl(pl_), rs(rs_), pw(pw_), screen(screen_), log(log_)
+    Viewer(DATA &d_, BC &bc_, PLOT &pl_, ReadState &rs_, Prewhitening &pw_, MinimaTable &mt_,
+           Periodogram &pg_, Canvas &screen_, Log &log_)
+        : d(d_), bc(bc_), pl(pl_), rs(rs_), pw(pw_), mt(mt_), pg(pg_), screen(screen_),
+          log(log_)
     {
     }
     Viewer(const Viewer &) = delete;
@@ -63,6 +88,8 @@ struct Viewer {
     PLOT &pl;                       /* the picture's points */
     ReadState &rs;                  /* what the reader saw of the file */
     Prewhitening &pw;               /* the frequency analysis */
+    MinimaTable &mt;                /* the times of minimum measured */
+    Periodogram &pg;                /* the last BLS or PDM periodogram */
     Canvas &screen;                 /* the window */
     EchoLog log;                    /* the terminal */
     const char *file = " ";         /* the data file (-f) */
@@ -72,6 +99,8 @@ struct Viewer {
     std::string head;               /* text on the head strip */
     long foot_writes = 0;           /* messages written to it so far */
     HelpRows help;                  /* the key table's rows */
+    SessionKeep *keep = nullptr;    /* the session file (the frame's);
+                                       nullptr: none */
 
     Scene scene() { return Scene{d, bc, pl, screen, &help}; }
 };
@@ -137,6 +166,11 @@ bool save_file(Viewer &v, const SaveJob &job);
 bool save_atomic(const std::string &name, const Writer &write, long &lines, std::string &why);
 /* The report of a save that worked: "Saved N lines to NAME". */
 void say_saved(Viewer &v, const std::string &name, long lines);
+/* A table of `lines` lines, `text`, saved by save_file with the
+ * question; the terminal is told "WHAT saved to NAME" and the foot strip
+ * say_saved's report. */
+bool save_text(Viewer &v, const char *question, const std::string &text, long lines,
+               const char *what);
 
 /* cursor.cpp: the cursor and the selection
  *   move_cursor(v, x)   the cursor by x samples (0: only the cursor and
@@ -174,6 +208,10 @@ int ask_dft(Viewer &v);
 /* freqkeys.cpp: the frequency keys n z g w t; -1 for another code */
 int freq_key(Viewer &v, long code);
 
+/* timingkeys.cpp: the timing and period-search keys e, Shift e, Shift t
+ * and v; -1 for another code */
+int timing_key(Viewer &v, long code);
+
 /* stats.cpp: scatter between mark and cursor, and the curves saved */
 double rms(Viewer &v);
 int save_data(Viewer &v);
@@ -190,12 +228,14 @@ int toggle_bands(Viewer &v);
 int fold_view(Viewer &v);
 int png_export(Viewer &v);
 /* Without any window: v.screen is an image of the size wanted.  Loads
- * v.file, shows `mode` (the spectra of every curve computed for
- * TRANSFORMED), paints the first view and saves it to `path` (PNG, or
- * PDF or SVG by its name: v.make_image).  Returns the exit status: 0
- * written, 1 when the file, the picture or the save failed (said on
- * standard error). */
-int render_png(Viewer &v, ImageCanvas &image, const char *path, int mode);
+ * v.file, restores its session as `how` says (with v.keep), shows `mode`
+ * (-1: the session's, else RAW; the spectra of every curve computed for
+ * TRANSFORMED given), paints the session's view or else the first view
+ * and saves it to `path` (PNG, or PDF or SVG by its name: v.make_image).
+ * Returns the exit status: 0 written, 1 when the file, the picture or the
+ * save failed (said on standard error). */
+int render_png(Viewer &v, ImageCanvas &image, const char *path, int mode,
+               const SessionStart &how);
 
 /* live.cpp: the load and the live re-read
  *   load_file(v, fatal)   Loaddata, then the view and the picture of a
@@ -207,6 +247,38 @@ int render_png(Viewer &v, ImageCanvas &image, const char *path, int mode);
 bool load_file(Viewer &v, std::string &fatal);
 Change reread_file(Viewer &v);
 void reread_and_redraw(Viewer &v);
+
+/* sessions.cpp: the records and a session
+ *   session_of(v)          the run's, the view's and the analysis's state
+ *                          as a session (no unknown keys)
+ *   restore_session(v, s)  s put into the records of a fresh load: the
+ *                          deletions by time, the sky and the divisions at
+ *                          their levels, the frequencies, the spectra, the
+ *                          phase diagram, the display mode and the view,
+ *                          the re-read interval; returns what it did, and
+ *                          notes on what it could not do */
+struct Restored {
+    std::string summary;            /* "12 deletions, curve 0 divided by 1+2, ..." */
+    std::vector<std::string> notes;
+};
+session::Session session_of(const Viewer &v);
+Restored restore_session(Viewer &v, const session::Session &s);
+
+/* keep.cpp: the session file as the work goes
+ *   open_session(v, how)   after the load: the session file found (or
+ *                          named, or moved aside for a fresh start) and
+ *                          restored, which the foot strip and the
+ *                          terminal say; a file refused (malformed, of a
+ *                          newer version) is said, left as it is and not
+ *                          written in this run, which starts fresh; then
+ *                          how.interval set.  Nothing is written until
+ *                          the next change
+ *   keep_session(v)        after a change: the session written atomically
+ *                          when it differs from the file; a failed write
+ *                          said once on the strip and the terminal, and
+ *                          again once it works */
+void open_session(Viewer &v, const SessionStart &how);
+void keep_session(Viewer &v);
 
 /* keys.cpp: the command table, given a key code (keysym | modifiers <<
  * 16, Shift 1, Control 4); non-zero: the caller redraws (ReDraw) */

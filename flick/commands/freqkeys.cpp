@@ -5,8 +5,10 @@
  *   n  next frequency: prewhitening step on the selected curve (the one
  *      selected when the first frequency is asked for); the table is
  *      printed on the terminal, and in TRANSFORMED mode the spectrum of
- *      the residuals is shown.  A step whose frequency has S/N below 4 is
- *      kept but flagged: the observer decides, and z takes it back.
+ *      the residuals is shown.  A step whose frequency is not significant
+ *      by freqfit's default (S/N at least 4 and false-alarm probability
+ *      at most 0.1 %) is kept but flagged with both numbers: the observer
+ *      decides, and z takes it back.
  *   z  undo the last step
  *   g  frequency range and oversampling, typed in the terminal
  *   w  spectral window of the selected curve (TRANSFORMED mode)
@@ -90,19 +92,9 @@ int save_table(Viewer &v)
         tell(v, "No frequencies to save");
         return 0;
     }
-    const std::string table = table_file(v.pw);
-    SaveJob job;
-    job.question = "Frequency table filename = ";
-    job.write = [&](std::FILE *out, long &lines) {
-        /* the header line and one line a term */
-        lines = static_cast<long>(v.pw.current.fit.terms.size() + 1);
-        return std::fwrite(table.data(), 1, table.size(), out) == table.size();
-    };
-    job.done = [&](const std::string &name, long lines) {
-        v.log.say("Frequency table saved to " + name + "\n");
-        say_saved(v, name, lines);
-    };
-    save_file(v, job);
+    /* the header line and one line a term */
+    const long lines = static_cast<long>(v.pw.current.fit.terms.size() + 1);
+    save_text(v, "Frequency table filename = ", table_file(v.pw), lines, "Frequency table");
     return 0;
 }
 

@@ -160,6 +160,13 @@ int freq_command(Viewer &v, long code)
     return r < 0 ? 0 : r;
 }
 
+/* e, Shift e, Shift t, v: minima and periodograms (timingkeys.cpp). */
+int timing_command(Viewer &v, long code)
+{
+    const int r = timing_key(v, code);
+    return r < 0 ? 0 : r;
+}
+
 /* Shift and Control F1 .. F10: select a curve. */
 int select_curve(Viewer &v, long code)
 {
@@ -185,15 +192,16 @@ int deselect(Viewer &v)
     return v.bc.repaint ? 1 : 0;
 }
 
-/* One key's command.  What it said on the terminal also stands on the
- * foot strip when it wrote nothing there itself; a message left from
- * before goes.  The readout is renewed. */
+/* One key's command, then the session kept.  What it said on the
+ * terminal also stands on the foot strip when it wrote nothing there
+ * itself; a message left from before goes.  The readout is renewed. */
 int run_key(Viewer &v, const KeyBinding &k, long code)
 {
     const bool stale = !v.foot.empty() && !is_readout(v.foot);
     const long writes = v.foot_writes;
     v.log.last.clear();
     const int r = k.run(v, code);
+    keep_session(v);
     if (v.foot_writes == writes) {
         if (!v.log.last.empty())
             mesg(v, v.log.last.c_str());
@@ -251,7 +259,7 @@ const KeyBinding key_table[] = {
     {'d', 0, [](Viewer &v, long) { return mark_sample(v, DELETED); },
      "d, u", "delete / restore the sample under the cursor"},
     {'u', 0, [](Viewer &v, long) { return mark_sample(v, PRESENT); }, nullptr, nullptr},
-    {CONTROL | K_SPACE, 0, [](Viewer &v, long) { v.bc.mark = v.bc.cursor; return 0; },
+    {CONTROL | K_SPACE, 0, [](Viewer &v, long) { v.bc.mark = v.bc.cursor; v.bc.marked = 1; return 0; },
      "Control space, r", "mark; scatter between mark and cursor"},
     {'r', 0, [](Viewer &v, long) { return scatter(v); }, nullptr, nullptr},
     {CONTROL | 'u', 0, [](Viewer &v, long) { return mode_select(v, RAW); },
@@ -276,6 +284,13 @@ const KeyBinding key_table[] = {
      "w", "spectral window of the selected curve (TRANSFORMED mode)"},
     {'t', 0, freq_command,
      "t", "save the frequency table to a file"},
+    {'e', 0, timing_command,
+     "e, Shift e", "time of minimum of the selected curve about the cursor (Kwee & van Woerden; from the mark when one is set); take the last one back"},
+    {SHIFT | 'e', 0, timing_command, nullptr, nullptr},
+    {SHIFT | 't', 0, timing_command,
+     "Shift t", "save the table of minima to a file"},
+    {'v', 0, timing_command,
+     "v", "the selected curve's amplitude spectrum, BLS periodogram and PDM periodogram in turn (TRANSFORMED mode)"},
     {'f', 0, [](Viewer &v, long) { return fold_view(v); },
      "f", "phase diagram of the selected curve on the cursor's frequency (TRANSFORMED) or one typed in; f again closes it"},
     {CONTROL | 'w', 0, [](Viewer &v, long) { return save_data(v); },

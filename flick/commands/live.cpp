@@ -9,7 +9,9 @@
  *
  * reread_file(v)
  *   Re-reads v.file (ReLoaddata): the cursor and the mark kept within the
- *   samples, a file that cannot be read said on the foot strip.
+ *   samples, a file that cannot be read said on the foot strip.  A BLS
+ *   or PDM periodogram that the re-read replaced by the amplitude
+ *   spectrum (spectra followed, Control o) is searched again.
  *
  * reread_and_redraw(v)
  *   Re-reads v.file (ReLoaddata) and redraws as the display mode and the
@@ -21,7 +23,9 @@
  *   - other modes, FROZEN: nothing is drawn and the view keeps its place;
  *     bc.xmax keeps the length of the last drawing, so a later re-read
  *     that follows again moves the view by all the growth since then.
- *   A file that cannot be read is said on the foot strip.
+ *   A file that cannot be read is said on the foot strip.  The session is
+ *   kept afterwards (a whole re-read divides at a new level; the view
+ *   follows).
  */
 #include "commands.h"
 
@@ -40,11 +44,16 @@ bool load_file(Viewer &v, std::string &fatal)
 
 Change reread_file(Viewer &v)
 {
+    const int pc = v.pg.curve;
+    const bool periodogram = pc >= 0 && pc < v.d.nc && shows_periodogram(v.d, TRANSFORMED, pc);
     const Change change = ReLoaddata(v.d, v.rs, v.pw, v.file, v.bc.kindofdisplay, v.log);
     if (!change.failure.empty())
         mesg(v, change.failure.c_str());
     if (change.read)
         keep_within(v.bc, v.d);
+    /* spectra followed: the periodogram is searched again on the new data */
+    if (periodogram && change.read && pc < v.d.nc && !shows_periodogram(v.d, TRANSFORMED, pc))
+        show_periodogram(v.pg, v.d, pc, v.pg.kind, v.bc.kindofdisplay, v.log);
     return change;
 }
 
@@ -63,6 +72,7 @@ void reread_and_redraw(Viewer &v)
         follow_time(bc, v.d, old_last);
         ReDraw(s);
         renew_readout(v);
+        keep_session(v);
         return;
     }
     if (bc.kindofdisplay == TRANSFORMED) {
@@ -78,4 +88,5 @@ void reread_and_redraw(Viewer &v)
         ReDraw(s);
     }
     renew_readout(v);
+    keep_session(v);
 }

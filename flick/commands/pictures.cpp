@@ -227,7 +227,8 @@ int png_export(Viewer &v)
     return 0;
 }
 
-int render_png(Viewer &v, ImageCanvas &image, const char *path, int mode)
+int render_png(Viewer &v, ImageCanvas &image, const char *path, int mode,
+               const SessionStart &how)
 {
     std::string fatal;
     if (!load_file(v, fatal)) {
@@ -241,6 +242,10 @@ int render_png(Viewer &v, ImageCanvas &image, const char *path, int mode)
     BC &bc = v.bc;
     times_in_days(bc, v.d);     /* before a spectrum rebases the times */
     fit_view(bc, v.d, geometry_of(image));
+    open_session(v, how);
+    const bool restored = v.keep != nullptr && v.keep->view;
+    if (mode < 0)
+        mode = restored ? bc.kindofdisplay : RAW;
     if (mode != bc.kindofdisplay) {
         mode_select(v, mode);
         if (mode == TRANSFORMED) {
@@ -250,7 +255,8 @@ int render_png(Viewer &v, ImageCanvas &image, const char *path, int mode)
     }
     status(v, bc.status);       /* the head strip as the viewer shows it */
     Scene s{v.d, bc, v.pl, image, &v.help};
-    bc.xoff = 0;
+    if (!restored)
+        bc.xoff = 0;
     GetBC(bc, v.d, geometry_of(image));
     ReMap(s);
     std::string bytes, why;

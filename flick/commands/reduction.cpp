@@ -13,7 +13,8 @@
  *     the selected curve, or of every curve with none selected.
  * ask_dft(v)   Control f: the spectrum of the selected curve, or of every
  *     curve (the curve whose cursor is on the screen, bc.oselect, is then
- *     selected again); TRANSFORMED mode only.
+ *     selected again); TRANSFORMED mode only.  A periodogram of another
+ *     curve, on the frequencies replaced, is dropped.
  */
 #include "commands.h"
 
@@ -125,6 +126,8 @@ int ask_dft(Viewer &v)
     }
     const bool all = v.bc.select < 0;
     do_dft(v.d, v.bc.select, v.log);
+    if (!all)
+        drop_periodograms(v.d, v.bc.select, TRANSFORMED);
     if (all)        /* the curve whose cursor is on the screen, selected again */
         v.bc.select = v.bc.oselect;
     return 1;

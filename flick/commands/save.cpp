@@ -1,7 +1,7 @@
 /*
  * save.cpp - the one atomic save of the viewer: the curves (Control w),
- * the frequency table (t) and the picture (Control p) are all written
- * here (commands.h: save_file).
+ * the frequency table (t), the table of minima (Shift t) and the picture
+ * (Control p) are all written here (commands.h: save_file).
  */
 #include "commands.h"
 
@@ -177,6 +177,22 @@ void say_saved(Viewer &v, const std::string &name, long lines)
     std::string msg = "Saved " + std::to_string(lines)
                       + (lines == 1 ? " line to " : " lines to ") + name;
     mesg(v, msg.c_str());
+}
+
+bool save_text(Viewer &v, const char *question, const std::string &text, long lines,
+               const char *what)
+{
+    SaveJob job;
+    job.question = question;
+    job.write = [&](std::FILE *out, long &count) {
+        count = lines;
+        return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    };
+    job.done = [&](const std::string &name, long count) {
+        v.log.say(std::string(what) + " saved to " + name + "\n");
+        say_saved(v, name, count);
+    };
+    return save_file(v, job);
 }
 
 bool save_file(Viewer &v, const SaveJob &job)

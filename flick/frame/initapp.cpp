@@ -12,6 +12,8 @@
  * AddNewEvent(xid, mask)     adds mask to the events a window selects
  * MakeXButton(...)           creates and maps a push button
  * button_handler(p_xwin)     draws a button and runs its action on a press
+ * expose_buttons()           an Expose for every button of the main window,
+ *                            whose first one a strip may have taken
  * place_strips(canvas)       the strips to the window's new size
  */
 #include "xframe.h"
@@ -224,6 +226,7 @@ void MakeXButton(int x, int y, unsigned width, unsigned height,
     b->label = label;
     b->action = button_action;
     b->action_args = action_data;
+    b->pixel = bdcolor;
 
     XWIN *w = new_or_exit<XWIN>("No memory for button");
     w->data = b;
@@ -253,16 +256,38 @@ int button_handler(XWIN *p_xwin)
         break;
     case Expose:
         if (theEvent.xexpose.count == 0) {
+            /* in its own colour, whatever the picture drew last */
+            XGCValues was{};
+            XGetGCValues(theDisplay, theGC, GCForeground, &was);
+            XSetForeground(theDisplay, theGC, b->pixel);
             XClearWindow(theDisplay, p_xwin->xid);
             XDrawString(theDisplay, p_xwin->xid, theGC,
                         theFontStruct->max_bounds.width / 2, font_height(),
                         b->label, static_cast<int>(std::strlen(b->label)));
+            XSetForeground(theDisplay, theGC, was.foreground);
         }
         break;
     default:
         break;
     }
     return 0;
+}
+
+void expose_buttons(void)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(theDisplay, theMain, &root, &parent, &children, &n) == 0)
+        return;
+    for (unsigned i = 0; i < n; i++) {
+        XWIN *xw = nullptr;
+        if (XFindContext(theDisplay, children[i], xwin_context,
+                         reinterpret_cast<XPointer *>(&xw)) == 0
+            && xw != nullptr && xw->event_handler == button_handler)
+            XClearArea(theDisplay, children[i], 0, 0, 0, 0, True);
+    }
+    if (children != nullptr)
+        XFree(children);
 }
 
 /* The strips to the window's new size: the foot strip at the bottom, both

@@ -1,7 +1,8 @@
 /*
  * main.cpp - entry of the light-curve viewer.
  *
- * flick [-display name] [-geometry geom] [-mode m] [-png file.png] -f file
+ * flick [-display name] [-geometry geom] [-mode m] [-png file.png]
+ *       [-fresh] [-session file] [-interval seconds] -f file
  * flick -keys
  *
  * With -png no window is opened and no X server is needed: the picture
@@ -10,6 +11,11 @@
  * key table as Markdown.  -classic draws the plain picture: one-pixel XOR
  * points over the whole window, no axes, the curves overlaid, the first
  * view at magnification 1.
+ *
+ * The session of the file (keep.cpp) is restored after the load and kept
+ * as the work goes; -session names its file, -fresh starts a new one (the
+ * old kept as a backup), and -png restores it without writing it.
+ * -interval sets the re-read interval, over the session's.
  *
  * Sets up the records, opens the window with its Quit button and head
  * strip, loads the file, then runs the main loop until Quit: each pass
@@ -81,13 +87,43 @@ struct Frame {
     PLOT pl;
     ReadState rs;
     Prewhitening pw;
+    MinimaTable mt;
+    Periodogram pg;
     TerminalLog log;
     XCanvas screen;
     Keyboard kb;
     Drag drag;
     Switches sw;
-    Viewer v{d, bc, pl, rs, pw, screen, log};
+    SessionKeep keep;
+    Viewer v{d, bc, pl, rs, pw, mt, pg, screen, log};
+    Frame() { v.keep = &keep; }
 };
+
+/* The seconds of -interval; false (said) for anything but a whole number
+ * of seconds from 1 to 86400, as Control c takes them. */
+static bool interval_switch(const char *text, long &seconds)
+{
+    constexpr long MIN_INTERVAL = 1, MAX_INTERVAL = 86400;
+    char *end = nullptr;
+    seconds = text != nullptr ? std::strtol(text, &end, 10) : 0;
+    if (text != nullptr && end != text && *end == '\0' && seconds >= MIN_INTERVAL &&
+        seconds <= MAX_INTERVAL)
+        return true;
+    std::fprintf(stderr, "flick: -interval needs a whole number of seconds from %ld to %ld\n",
+                 MIN_INTERVAL, MAX_INTERVAL);
+    return false;
+}
+
+/* How the switches open the session. */
+static SessionStart session_start(const Switches &sw, bool writes, long interval = 0)
+{
+    SessionStart how;
+    how.path = sw.SessionFile;
+    how.fresh = sw.FreshFlag != nullptr;
+    how.writes = writes;
+    how.interval = interval;
+    return how;
+}
 
 /* The window drawn again after an exposure or a resize; the view stays. */
 static void expose(Viewer &v)
@@ -155,7 +191,7 @@ static int picture_file(Frame &f, const char *geom)
     if (!png_size(geom, w, h))
         return 1;
     f.bc.light = f.sw.LightFlag != nullptr;
-    int mode = RAW;
+    int mode = -1;              /* the session's, else RAW */
     if (f.sw.ModeName != nullptr && (mode = mode_number(f.sw.ModeName)) < 0) {
         std::fprintf(stderr, "flick: unknown mode \"%s\" (raw, reduced or transformed)\n",
                      f.sw.ModeName);
@@ -167,11 +203,12 @@ static int picture_file(Frame &f, const char *geom)
         std::fprintf(stderr, "flick: cannot make a %ux%u picture\n", w, h);
         return 1;
     }
-    Viewer v{f.d, f.bc, f.pl, f.rs, f.pw, *image, f.log};
+    Viewer v{f.d, f.bc, f.pl, f.rs, f.pw, f.mt, f.pg, *image, f.log};
     v.file = f.sw.File != nullptr ? f.sw.File : " ";
+    v.keep = &f.keep;
     f.d.sky_in_counts = f.sw.WithSkyFlag != nullptr;
     v.help = key_rows();
-    return render_png(v, *image, f.sw.PngFile, mode);
+    return render_png(v, *image, f.sw.PngFile, mode, session_start(f.sw, false));
 }
 
 /* -keys and -png: no window, no X server. */
@@ -199,9 +236,12 @@ static int quit_button(void *viewer)
     return qaction(*static_cast<Viewer *>(viewer));
 }
 
-/* The window with its Quit button and head strip, and the file loaded;
- * ends the process when the file cannot be shown. */
-static void open_window(Frame &f, int argc, char **argv)
+/* The window with its Quit button and head strip, the file loaded and
+ * its session opened; ends the process when the file cannot be shown.
+ * True when the picture is to be drawn now: without a window manager the
+ * main window's first exposure is the event the head strip took, and a
+ * message of the session on the foot strip may take it too. */
+static bool open_window(Frame &f, int argc, char **argv)
 {
     initapp(argc, argv, WIN_X, WIN_Y, WIN_WIDTH, WIN_HEIGHT, f.sw.table, Switches::count);
     /* -f given as the last argument leaves no name: no file then */
@@ -210,6 +250,9 @@ static void open_window(Frame &f, int argc, char **argv)
         f.bc.repaint = f.bc.axes = f.bc.bands = 0;
     f.d.sky_in_counts = f.sw.WithSkyFlag != nullptr;
     f.bc.light = f.sw.LightFlag != nullptr;
+    long interval = 0;
+    if (f.sw.Interval != nullptr && !interval_switch(f.sw.Interval, interval))
+        std::exit(1);
 
     AddNewEvent(theMain, KeyPressMask | KeyReleaseMask | StructureNotifyMask
                              | ButtonPressMask | ButtonReleaseMask | Button1MotionMask);
@@ -228,6 +271,14 @@ static void open_window(Frame &f, int argc, char **argv)
     times_in_days(f.bc, f.d);   /* before a spectrum rebases the times */
     if (f.bc.repaint)
         fit_view(f.bc, f.d, geometry_of(f.screen));
+    const bool exposed = theEvent.type == Expose && theEvent.xexpose.window == theMain
+                         && theEvent.xexpose.count == 0;
+    const long writes = f.v.foot_writes;
+    open_session(f.v, session_start(f.sw, true, interval));    /* the switch wins */
+    if (f.v.foot_writes == writes)
+        return exposed;
+    expose_buttons();           /* the session's messages took their events */
+    return true;
 }
 
 /* Until Quit: a re-read when the interval has passed, then at most one X
@@ -283,13 +334,9 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "-keys") == 0 || std::strcmp(argv[i], "-png") == 0)
             return without_window(f, argc, argv);
 
-    open_window(f, argc, argv);
-    long time_bef = clock_seconds();
-    /* Without a window manager the main window's first exposure is the
-     * event the head strip just took; draw the picture it would have. */
-    if (theEvent.type == Expose && theEvent.xexpose.window == theMain
-        && theEvent.xexpose.count == 0)
+    if (open_window(f, argc, argv))
         expose(f.v);
+    long time_bef = clock_seconds();
     main_loop(f, time_bef);
     XCloseDisplay(theDisplay);
     std::exit(0);

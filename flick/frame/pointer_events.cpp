@@ -2,6 +2,7 @@
  * pointer_events.cpp - the mouse on the main window: the wheel zooms
  * about the pointer, button 1 dragged pans the view, and a click (a press
  * released within DRAG_SLOP pixels) moves the cursor or selects a curve.
+ * The session is kept after a zoom and at the end of a drag or a click.
  */
 #include "xframe.h"
 
@@ -19,6 +20,7 @@ void press(Viewer &v, Drag &drag)
             Scene s = v.scene();
             ReDraw(s);
             renew_readout(v);
+            keep_session(v);
         }
     } else if (b.button == Button1) {
         drag.pressed = true;
@@ -68,6 +70,7 @@ void pointer_event(Viewer &v, Drag &drag)
                 renew_readout(v);
             else
                 click_at(v, drag.press_x, drag.press_y);
+            keep_session(v);
         }
         break;
     default:

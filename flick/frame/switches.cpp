@@ -13,6 +13,9 @@ Switches::Switches()
           {"-classic", "", 0, 0, &ClassicFlag},
           {"-withsky", "", 0, 0, &WithSkyFlag},
           {"-light", "", 0, 0, &LightFlag},
+          {"-fresh", "", 0, 0, &FreshFlag},
+          {"-session", "file.session.json", 1, 0, &SessionFile},
+          {"-interval", "seconds", 1, 0, &Interval},
       }
 {
 }

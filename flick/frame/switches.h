@@ -23,11 +23,14 @@ struct Switches {
     const char *ClassicFlag = nullptr; /* -classic: the plain XOR picture */
     const char *WithSkyFlag = nullptr; /* -withsky: the counts hold the sky */
     const char *LightFlag = nullptr;   /* -light: light background, for print */
-    PARAM table[7];                 /* the switches, pointing at the above */
+    const char *FreshFlag = nullptr;   /* -fresh: a new session, the old kept */
+    const char *SessionFile = nullptr; /* -session: the session file to use */
+    const char *Interval = nullptr;    /* -interval: re-read interval, s */
+    PARAM table[10];                /* the switches, pointing at the above */
     Switches();
     Switches(const Switches &) = delete;
     Switches &operator=(const Switches &) = delete;
-    static constexpr int count = 7;
+    static constexpr int count = 10;
 };
 
 /* prcsargs.cpp: each argument matched against X, then P (see there) */

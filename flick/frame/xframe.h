@@ -29,6 +29,7 @@ struct D_BUTTON {
     const char *label;
     int (*action)(void *);
     void *action_args;
+    unsigned long pixel;            /* the label's colour: its border's */
 };
 
 /* Resource descriptor. */
@@ -78,6 +79,7 @@ void MakeXButton(int x, int y, unsigned width, unsigned height,
                  unsigned long bgcolor, Window parent, const char *label,
                  int (*button_action)(void *), void *action_data);
 int button_handler(XWIN *p_xwin);
+void expose_buttons(void);
 void place_strips(XCanvas &canvas);
 int font_height(void);
 void read_main_attributes(void);

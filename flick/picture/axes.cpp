@@ -10,7 +10,9 @@
  *   "time [h] since BJD_TDB 2459001.234567" for Julian Dates (the file's
  *   scale, else JD), "time [min] since 12.5 s" for seconds, "time since
  *   X" otherwise.  In TRANSFORMED mode the frequency: c/d with the uHz of
- *   one c/d for days, Hz for seconds, cycles per time unit otherwise.
+ *   one c/d for days, Hz for seconds, cycles per time unit otherwise;
+ *   with a periodogram shown, the periods in view (d, s or the time unit)
+ *   instead of the uHz.
  * value_axis(s)
  *   With bands: every shown band has its own scale, ticks and numbers in
  *   the curve's colour, and its unit (value_unit) written in its top
@@ -94,6 +96,25 @@ void axis_label(Scene &s, int base, const char *text)
     text_at(s.cv, s.bc.px, base + TICK + 2 * s.cv.text_height() + 2, text, Align::Left);
 }
 
+/* Whether a shown curve shows a periodogram. */
+bool periodogram_in_view(const Scene &s)
+{
+    for (int i = 0; i < curves(s.bc, s.d); i++)
+        if (s.bc.act[i] == SHOWN && shows_periodogram(s.d, s.bc.kindofdisplay, i))
+            return true;
+    return false;
+}
+
+/* The label of a periodogram's frequency axis: the frequency unit and the
+ * periods from f1 down to f0. */
+void periodogram_label(int kind, double f0, double f1, char *buf, std::size_t size)
+{
+    const char *per = kind == TIME_DAYS ? "c/d" : kind == TIME_SECONDS ? "Hz" : "cycles per time unit";
+    const char *tu = kind == TIME_DAYS ? " d" : kind == TIME_SECONDS ? " s" : "";
+    std::snprintf(buf, size, "frequency [%s]   periods in view %.4g - %.4g%s", per, 1.0 / f1,
+                  1.0 / f0, tu);
+}
+
 /* The frequency axis of the spectra in view. */
 void frequency_axis(Scene &s, int first, int last, int base)
 {
@@ -114,7 +135,9 @@ void frequency_axis(Scene &s, int first, int last, int base)
         time_tick(s, column_of(s.bc, j), base, buf);
     }
     const int kind = time_kind(s.bc, d);
-    if (kind == TIME_DAYS)
+    if (periodogram_in_view(s))
+        periodogram_label(kind, f0, f1, buf, sizeof buf);
+    else if (kind == TIME_DAYS)
         std::snprintf(buf, sizeof buf,
                       "frequency [c/d]   1 c/d = %.4f uHz   view %.2f - %.2f uHz",
                       MICROHZ_PER_CD, f0 * MICROHZ_PER_CD, f1 * MICROHZ_PER_CD);

@@ -14,7 +14,9 @@
  *                           million at f = 0.
  *          Deleted samples and non-finite values are left out everywhere.
  *          False (amp untouched) when nothing can be transformed or
- *          memory runs out.
+ *          memory runs out, and for a periodogram (FT_OF_BLS, FT_OF_PDM):
+ *          a search costs far more than a spectrum, so it is drawn on the
+ *          points it was shown on.
  *
  * note_spectrum_source(d, c, source, residuals, zero)
  *   Notes what the spectrum of curve c is of.
@@ -102,6 +104,8 @@ bool spectrum_on_grid(const DATA &d, int c, double f0, double df, std::size_t nf
     g.nf = nf;
     g.accumulated = false;
     const int source = source_of(d, c);
+    if (source == FT_OF_BLS || source == FT_OF_PDM)
+        return false;
     try {
         if (source == FT_OF_DATA)
             return data_spectrum(d, c, g, amp);

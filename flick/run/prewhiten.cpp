@@ -3,8 +3,8 @@
  */
 #include "prewhiten.h"
 
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,21 +19,6 @@ freq::Series series_of(const DATA &d, int curve, std::vector<unsigned char> &del
     for (int i = 0; i < d.nr; i++)
         del[i] = d.del[curve][i] != PRESENT;
     return freq::Series{d.t.data(), d.r_red[curve].data(), (std::size_t)d.nr, del.data()};
-}
-
-/* Puts amp (ppm of the curve's mean) on the display grid into the
- * curve's spectrum, which TRANSFORMED mode then shows. */
-void show(DATA &d, int curve, int mode, const std::vector<double> &freqs,
-          const std::vector<double> &amp)
-{
-    d.freq.assign(freqs.begin(), freqs.begin() + d.nr);
-    d.r_ft.resize(d.r_raw.size());
-    d.r_ft[curve].assign(amp.begin(), amp.begin() + d.nr);
-    d.transform[curve] = HAS_SPECTRUM;
-    if ((int)d.ft_shown.size() < d.nc)
-        d.ft_shown.resize(d.nc, 0);
-    d.ft_shown[curve] = 1;
-    show_version(d, mode);
 }
 
 /* The grid the viewer shows: the chosen grid when it has one point per
@@ -61,22 +46,6 @@ bool reanalyse(Prewhitening &pw, const DATA &d, const std::vector<freq::Term> &t
         return false;
     }
     return true;
-}
-
-/* What `write` puts into a stream, as text. */
-template <class Write>
-std::string stream_text(Write write)
-{
-    char *buf = nullptr;
-    std::size_t len = 0;
-    std::FILE *f = open_memstream(&buf, &len);
-    if (f == nullptr)
-        return std::string();
-    write(f);
-    std::fclose(f);
-    std::string s(buf, len);
-    std::free(buf);
-    return s;
 }
 
 } // namespace
@@ -125,6 +94,42 @@ bool prewhiten_range(Prewhitening &pw, const DATA &d, const freq::Range &range, 
     return true;
 }
 
+namespace {
+
+/* Whether b gives every term of a again within RESTORE_TOL of its errors. */
+bool same_terms(const std::vector<freq::Term> &a, const std::vector<freq::Term> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < a.size(); k++) {
+        const double dphase = std::remainder(a[k].phase - b[k].phase, 1.0);
+        if (!(std::fabs(a[k].f - b[k].f) <= RESTORE_TOL * b[k].sigma_f &&
+              std::fabs(a[k].amp - b[k].amp) <= RESTORE_TOL * b[k].sigma_amp &&
+              std::fabs(dphase) <= RESTORE_TOL * b[k].sigma_phase))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool prewhiten_restore(Prewhitening &pw, const DATA &d, int c, const freq::Range &range,
+                       const std::vector<freq::Term> &terms, Log &log)
+{
+    Prewhitening next;
+    next.curve = c;
+    next.range = range;
+    for (std::size_t k = 0; k <= terms.size(); k++)
+        next.history.emplace_back(terms.begin(), terms.begin() + static_cast<long>(k));
+    if (!reanalyse(next, d, terms, log))
+        return false;
+    if (same_terms(terms, next.current.fit.terms))
+        next.current.fit.terms = terms;     /* the table as it was found */
+    next.history.back() = next.current.fit.terms;
+    pw = std::move(next);
+    return true;
+}
+
 std::string table_text(const Prewhitening &pw)
 {
     const freq::Fit &fit = pw.current.fit;
@@ -132,9 +137,13 @@ std::string table_text(const Prewhitening &pw)
                            "residual rms %.6g):\n",
                            pw.curve, fit.used, fit.zero, fit.rms);
     s += table_file(pw);
-    if (!fit.terms.empty() && fit.terms.back().snr < SNR_LIMIT)
-        s += strf("The last frequency has S/N below %g: not significant (z undoes it)\n",
-                    SNR_LIMIT);
+    const freq::Options limits;     /* freqfit's defaults */
+    if (!fit.terms.empty() && !freq::significant(fit.terms.back(), limits)) {
+        const freq::Term &last = fit.terms.back();
+        s += strf("The last frequency is not significant: S/N %.2f, false-alarm probability "
+                  "%.3g (needed: S/N >= %g and FAP <= %g; z undoes it)\n",
+                  last.snr, last.fap, limits.snr_stop, limits.fap_stop);
+    }
     return s;
 }
 
@@ -154,7 +163,7 @@ void show_residual_spectrum(const Prewhitening &pw, DATA &d, int mode)
     const double mean = pw.current.fit.zero;
     for (double &a : amp)
         a = mean != 0.0 ? a / mean * PPM : a;
-    show(d, pw.curve, mode, spectrum::frequencies(g), amp);
+    show_spectrum(d, pw.curve, mode, spectrum::frequencies(g), amp);
     note_spectrum_source(d, pw.curve, FT_OF_RESIDUALS, &pw.current.fit.residuals, mean);
 }
 
@@ -168,7 +177,7 @@ bool show_window(const Prewhitening &pw, DATA &d, int c, int mode, Log &log)
         std::vector<double> w = freq::spectral_window(s, g);
         for (double &v : w)
             v *= PPM;       /* 1 at zero frequency: a million */
-        show(d, c, mode, spectrum::frequencies(g), w);
+        show_spectrum(d, c, mode, spectrum::frequencies(g), w);
         note_spectrum_source(d, c, FT_OF_WINDOW, nullptr, 0.0);
     } catch (const freq::Error &e) {
         log.say(strf("Spectral window of curve %d refused: %s\n", c, e.what()));

@@ -24,8 +24,6 @@
 #include <string>
 #include <vector>
 
-constexpr double SNR_LIMIT = 4.0;       /* Breger et al. (1993) */
-
 struct Prewhitening {
     int curve = -1;                          /* -1: nothing found yet */
     freq::Range range;                       /* zeros: the viewer's grid */
@@ -44,12 +42,24 @@ bool prewhiten_undo(Prewhitening &pw, const DATA &d, Log &log);
 /* A new frequency range; the analysis, if any, redone on it.  False (said)
  * when the refit fails: the range is then as it was. */
 bool prewhiten_range(Prewhitening &pw, const DATA &d, const freq::Range &range, Log &log);
+/* The analysis of curve c restored on the grid `range` from `terms` (a
+ * session's table, in the order found): fitted afresh to the data, with
+ * one step of the history per term, so that z takes them back one by
+ * one.  When the refit gives the terms again to within RESTORE_TOL of
+ * their errors (the data they were found on), the table keeps them as
+ * they were found, to the last digit.  False (said) when they cannot be
+ * fitted: nothing is restored then. */
+constexpr double RESTORE_TOL = 1e-6;
+bool prewhiten_restore(Prewhitening &pw, const DATA &d, int c, const freq::Range &range,
+                       const std::vector<freq::Term> &terms, Log &log);
 /* After a re-read: the fit redone on the new data from the frequencies
  * found so far, the table said again and the residual spectrum shown. */
 void freq_refit(Prewhitening &pw, DATA &d, int mode, Log &log);
 
-/* The frequency table as text, with its heading and, for a last
- * frequency below SNR_LIMIT, the warning. */
+/* The frequency table as text (the columns of freqfit), with its heading
+ * and, for a last frequency that is not significant by freqfit's default
+ * limits (freq::significant: S/N at least 4 and false-alarm probability
+ * at most 0.1 %), the warning with both numbers. */
 std::string table_text(const Prewhitening &pw);
 /* The frequency table in the file format of freq::write_table. */
 std::string table_file(const Prewhitening &pw);

@@ -20,7 +20,9 @@
  *   The comparison sum of curve c chosen in row (a row of d.divide): why
  *   it cannot divide, and the division itself, which is kept in d.divide
  *   so that every re-read divides again while d.reducing is 1.  A sky
- *   added to the stars is taken off first: stars are divided sky-free.
+ *   added to the stars is taken off first: stars are divided sky-free,
+ *   their values made again from the counts (rebuild_reduction), so that
+ *   they are what a session restored makes of them.
  *
  * do_division(d, curve, log)
  *   given:    curve, a curve whose row of d.divide names its comparisons
@@ -44,6 +46,13 @@
  *   Curves no longer reduced go back to viewing their counts.  The sky
  *   state is left as it is.  (With d.sky_in_counts and d.sky_flag 1 the
  *   sky comes off and goes on again: the stars are the counts as read.)
+ *
+ * rebuild_reduction(d, log)
+ *   The reduced values made again from the counts as redo_reduction(d, 0)
+ *   makes them, but every divided curve divided at the level kept in
+ *   d.level (one without a level, or with a comparison sum of 0, divided
+ *   afresh): a session restored gives back the values of the run it was
+ *   written from, whose appended samples were divided at that level too.
  *
  * restore_curve(d, c)
  *   Puts the counts back into the reduced values of curve c, or of every
@@ -233,18 +242,22 @@ std::string division_refusal(const DATA &d, int c, const std::vector<int> &row)
 
 void divide_curve(DATA &d, int c, const std::vector<int> &row, Log &log)
 {
+    if (d.sky_flag != 0) {      /* always divide sky-free star curves: */
+        d.sky_flag = 0;         /* made again from the counts, not the sum */
+        rebuild_reduction(d, log);  /* less the sky, to the last bit */
+    }
     d.divide[c] = row;
     d.divide[c][c] = INCLUDED;  /* the mark: curve c is divided */
-    if (d.sky_flag != 0) {      /* always divide sky-free star curves */
-        apply_sky(d, -1);
-        d.sky_flag = 0;
-    }
     d.reducing = 1;
     do_division(d, c, log);
     d.r[c] = d.r_red[c];        /* the divided curve is shown */
 }
 
-int redo_reduction(DATA &d, int from, Log &log)
+namespace {
+
+/* redo_reduction, and with keep_levels the divisions of a whole read at
+ * their kept levels (rebuild_reduction). */
+int reduce_from(DATA &d, int from, bool keep_levels, Log &log)
 {
     from = std::min(std::max(from, 0), d.nr);
     std::vector<int> fresh(d.nc, from);     /* per curve: first value made again */
@@ -262,7 +275,8 @@ int redo_reduction(DATA &d, int from, Log &log)
         v.resize(d.nr);
         for (int i = fresh[k]; i < d.nr; i++)
             v[i] = star_counts(d, k, i);        /* stars sky-free at first */
-        if (divided(d, k) && (fresh[k] == 0 || !divide_appended(d, k, fresh[k]))) {
+        const bool at_level = fresh[k] > 0 || keep_levels;
+        if (divided(d, k) && !(at_level && divide_appended(d, k, fresh[k]))) {
             fresh[k] = 0;                       /* divided again whole */
             for (int i = 0; i < d.nr; i++)
                 v[i] = star_counts(d, k, i);
@@ -273,6 +287,18 @@ int redo_reduction(DATA &d, int from, Log &log)
     if (d.sky_flag == 1)
         apply_sky(d, 1, fresh, true);
     return d.nc > 0 ? *std::min_element(fresh.begin(), fresh.end()) : from;
+}
+
+} // namespace
+
+int redo_reduction(DATA &d, int from, Log &log)
+{
+    return reduce_from(d, from, false, log);
+}
+
+void rebuild_reduction(DATA &d, Log &log)
+{
+    reduce_from(d, 0, true, log);
 }
 
 void restore_curve(DATA &d, int c)

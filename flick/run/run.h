@@ -21,6 +21,7 @@
 #define FLICK_RUN_H
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ constexpr short HAS_SPECTRUM = 0;   /* d.transform: spectrum computed */
 constexpr int FT_OF_DATA = 0;       /* its reduced values */
 constexpr int FT_OF_RESIDUALS = 1;  /* the residuals of the prewhitening */
 constexpr int FT_OF_WINDOW = 2;     /* its spectral window */
+constexpr int FT_OF_BLS = 3;        /* its box least-squares periodogram */
+constexpr int FT_OF_PDM = 4;        /* its phase-dispersion periodogram */
 
 /* A view of values held elsewhere, read and written as an array
  * (d.r[c][i]); it stays valid until the run changes what it views. */
@@ -146,6 +149,9 @@ struct QuietLog : Log {
 
 /* strf.cpp: printf into a string */
 std::string strf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+/* strf.cpp: what `write` puts into a stream, as text ("" when no memory
+ * stream can be opened). */
+std::string stream_text(const std::function<void(std::FILE *)> &write);
 
 /* versions.cpp */
 /* d.r made to view the version `mode` of every curve (RAW, REDUCED,
@@ -169,6 +175,17 @@ const std::vector<double> &xvalues(const DATA &d, int mode, int curve);
 /* Whether point i of curve c is shown and used in mode `mode`: a sample
  * not deleted, or any point of a spectrum. */
 bool point_present(const DATA &d, int mode, int c, int i);
+
+/* Whether curve c shows a periodogram (FT_OF_BLS, FT_OF_PDM) in mode
+ * `mode`. */
+bool shows_periodogram(const DATA &d, int mode, int c);
+/* The spectrum of curve c set to amp (d.nr values) at the frequencies
+ * freqs, which become d.freq; into d.r too in TRANSFORMED mode. */
+void show_spectrum(DATA &d, int c, int mode, const std::vector<double> &freqs,
+                   const std::vector<double> &amp);
+/* Curve c without a spectrum: its reduced values stand in its place, as
+ * for a curve that cannot be transformed. */
+void drop_spectrum(DATA &d, int c, int mode);
 
 /* The phase of each sample at frequency f (cycles per time unit), the
  * time counted from the first sample: 0 <= phase < 1 (freq::fold). */
@@ -206,6 +223,9 @@ std::string division_refusal(const DATA &d, int c, const std::vector<int> &row);
 void divide_curve(DATA &d, int c, const std::vector<int> &row, Log &log);
 void do_division(DATA &d, int curve, Log &log);
 int redo_reduction(DATA &d, int from, Log &log);
+/* The reduced values made again from the counts with the choices in d,
+ * every division at the level kept in d.level (a session restored). */
+void rebuild_reduction(DATA &d, Log &log);
 /* The counts back into the reduced values of curve c (every curve, and
  * the sky taken out, for c < 0); the re-read stops dividing. */
 void restore_curve(DATA &d, int c);
@@ -219,5 +239,6 @@ void dft_curves(DATA &d, const std::vector<int> &curves, Log &log);
 
 #include "prewhiten.h"
 #include "reader.h"
+#include "searches.h"
 
 #endif

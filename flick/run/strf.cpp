@@ -1,10 +1,12 @@
 /*
- * strf.cpp - printf into a string, for the run's reports.
+ * strf.cpp - printf into a string, and what a writer puts into a stream,
+ * for the run's reports and tables.
  */
 #include "run.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 std::string strf(const char *fmt, ...)
 {
@@ -17,5 +19,19 @@ std::string strf(const char *fmt, ...)
     std::string s(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
     std::vsnprintf(&s[0], s.size() + 1, fmt, again);
     va_end(again);
+    return s;
+}
+
+std::string stream_text(const std::function<void(std::FILE *)> &write)
+{
+    char *buf = nullptr;
+    std::size_t len = 0;
+    std::FILE *f = open_memstream(&buf, &len);
+    if (f == nullptr)
+        return std::string();
+    write(f);
+    std::fclose(f);
+    std::string s(buf, len);
+    std::free(buf);
     return s;
 }

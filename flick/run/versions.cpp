@@ -104,6 +104,43 @@ const std::vector<double> &xvalues(const DATA &d, int mode, int curve)
     return d.t;
 }
 
+bool shows_periodogram(const DATA &d, int mode, int c)
+{
+    return shows_spectrum(d, mode, c) && c < (int)d.ft_source.size()
+           && (d.ft_source[c] == FT_OF_BLS || d.ft_source[c] == FT_OF_PDM);
+}
+
+void show_spectrum(DATA &d, int c, int mode, const std::vector<double> &freqs,
+                   const std::vector<double> &amp)
+{
+    const std::size_t n = d.nr;
+    if (d.freq.size() < n)
+        d.freq.resize(n);
+    std::copy(freqs.begin(), freqs.begin() + n, d.freq.begin());
+    if (d.r_ft.size() < static_cast<std::size_t>(d.nc))
+        d.r_ft.resize(d.nc);
+    if (d.r_ft[c].size() < n)
+        d.r_ft[c].resize(n);
+    std::copy(amp.begin(), amp.begin() + n, d.r_ft[c].begin());
+    d.transform[c] = HAS_SPECTRUM;
+    if ((int)d.ft_shown.size() < d.nc)
+        d.ft_shown.resize(d.nc, 0);
+    d.ft_shown[c] = 1;
+    show_version(d, mode);
+}
+
+void drop_spectrum(DATA &d, int c, int mode)
+{
+    if (c < (int)d.ft_shown.size())
+        d.ft_shown[c] = 0;
+    d.transform[c] = NO_SPECTRUM;
+    /* a curve without a spectrum shows its reduced values in TRANSFORMED
+     * mode (show_version): its spectrum's array is given back */
+    if (c < (int)d.r_ft.size())
+        std::vector<double>().swap(d.r_ft[c]);
+    show_version(d, mode);
+}
+
 bool point_present(const DATA &d, int mode, int c, int i)
 {
     return shows_spectrum(d, mode, c) || d.del[c][i] == PRESENT;

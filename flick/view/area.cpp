@@ -22,7 +22,8 @@
  *   pixels) and the value range fitted into it: the 1st to 99th percentile
  *   of the samples present with finite values (padded by a twentieth on
  *   each side; of an evenly spread choice of SAMPLE_CAP of them in a longer
- *   run), or in TRANSFORMED mode zero to the highest peak in view.  A curve
+ *   run), or in TRANSFORMED mode zero to the highest peak in view (a PDM
+ *   periodogram: its lowest to its highest Theta in view).  A curve
  *   shown in magnitudes (bc.mags) is fitted in -mmag about its median.
  *   The curves are fitted side by side on the cores (view_threads).
  *
@@ -51,19 +52,31 @@ constexpr double PAD = 0.05;            /* share of the range added each side */
 constexpr std::size_t SAMPLE_CAP = 200000;  /* values a range is fitted on */
 constexpr std::size_t PARALLEL_VALUES = 1 << 16;   /* fewer: on one thread */
 
-/* The range of the values v of a band: robust for samples, zero to the
- * peak for a spectrum. */
-void fit_range(Band &b, std::vector<double> &v, bool spectrum)
+/* How a band's range is fitted to its values. */
+enum class Fit {
+    robust,     /* samples: the 1st to 99th percentile, padded */
+    from_zero,  /* a spectrum: zero to the highest peak, padded */
+    whole       /* a phase-dispersion periodogram: its lowest to its
+                   highest Theta, padded (its dips are what counts) */
+};
+
+/* The range of the values v of a band, as fit says. */
+void fit_range(Band &b, std::vector<double> &v, Fit fit)
 {
     if (v.empty()) {
         b.lo = 0.0;
         b.hi = 1.0;
         return;
     }
-    if (spectrum) {
+    if (fit == Fit::from_zero) {
         b.lo = 0.0;
         b.hi = *std::max_element(v.begin(), v.end());
         b.hi *= 1.0 + PAD;
+    } else if (fit == Fit::whole) {
+        const auto mm = std::minmax_element(v.begin(), v.end());
+        const double pad = (*mm.second - *mm.first) * PAD;
+        b.lo = *mm.first - pad;
+        b.hi = *mm.second + pad;
     } else {
         std::size_t lo_k = static_cast<std::size_t>(LOW_PCT * (v.size() - 1));
         std::size_t hi_k = static_cast<std::size_t>(std::ceil(HIGH_PCT * (v.size() - 1)));
@@ -191,7 +204,8 @@ void fit_band(const BC &bc, const DATA &d, int i, int mxl, Band &b)
                 q.push_back(band_value(b, x));
         v.swap(q);
     }
-    fit_range(b, v, spectrum);
+    const bool theta = shows_periodogram(d, bc.kindofdisplay, i) && d.ft_source[i] == FT_OF_PDM;
+    fit_range(b, v, theta ? Fit::whole : spectrum ? Fit::from_zero : Fit::robust);
 }
 
 } // namespace

@@ -19,6 +19,9 @@
  *   area (never above 1), for the first view; with bands, no vertical zoom
  *   (a band fits its curve already, the load's zoom is for the classic
  *   picture); in time, the whole run at the next sync.
+ * fit_samples(bc, d)
+ *   The horizontal magnification at which all the samples (or all the
+ *   points of a spectrum) fit the plot area as it is, never above 1.
  */
 #include "view.h"
 
@@ -92,6 +95,13 @@ void fit_view(BC &bc, const DATA &d, const Geometry &g)
         resety(bc, d, -1);
     bc.tspan = 0.0;                     /* the whole run in time */
     plot_area(bc, g);
+    fit_samples(bc, d);
+}
+
+void fit_samples(BC &bc, const DATA &d)
+{
+    if (d.nr <= 0)
+        return;
     /* xleng = ww / xmag / 5 at the next geometry; a hair less than the
      * exact ratio so that the truncation keeps every sample */
     double fit = static_cast<double>(bc.ww) / (5.0 * d.nr) * (1.0 - 1e-9);

@@ -56,20 +56,39 @@ int resolution_decimals(double res)
     return std::clamp(static_cast<int>(std::ceil(-std::log10(res))) + 1, 0, 12);
 }
 
+/* The frequency, period and value of periodogram point p of the selected
+ * curve, f to the resolution as a spectrum's. */
+void periodogram_readout(BC &bc, const DATA &d, int p, int dec, char *text, std::size_t size)
+{
+    const int c = bc.select;
+    const double f = d.freq[p];
+    double factor = 1.0;
+    const std::string unit = value_unit(bc, d, c, factor);
+    const int kind = time_kind(bc, d);
+    const char *per = kind == TIME_DAYS ? "c/d" : kind == TIME_SECONDS ? "Hz" : "cycles per time unit";
+    const char *tu = kind == TIME_DAYS ? " d" : kind == TIME_SECONDS ? " s" : "";
+    std::snprintf(text, size, "f = %.*f %s P = %.7g%s %s = %.4g", dec, f, per, 1.0 / f, tu,
+                  unit.c_str(), d.r[c][p]);
+}
+
 /* The frequency and amplitude of spectrum point p of the selected curve:
  * c/d and uHz for days, Hz for seconds, else cycles per time unit; the
- * amplitude in the band's unit. */
+ * amplitude in the band's unit (a periodogram: periodogram_readout). */
 void spectrum_readout(BC &bc, const DATA &d, int p, char *text, std::size_t size)
 {
     const int c = bc.select;
     const double f = d.freq[p];
     const double span = d.nr > 1 ? d.t[d.nr - 1] - d.t[0] : 0.0;
     const double res = span > 0.0 ? 1.0 / span : 0.0;
+    const int dec = resolution_decimals(res);
+    if (shows_periodogram(d, bc.kindofdisplay, c)) {
+        periodogram_readout(bc, d, p, dec, text, size);
+        return;
+    }
     double factor = 1.0;
     const std::string unit = value_unit(bc, d, c, factor);
     const double a = d.r[c][p] * factor;
     const int kind = time_kind(bc, d);
-    const int dec = resolution_decimals(res);
     if (kind == TIME_DAYS)
         std::snprintf(text, size, "f = %.*f c/d (%.*f uHz) amplitude = %.4g %s", dec, f,
                       resolution_decimals(res * MICROHZ_PER_CD), f * MICROHZ_PER_CD, a,

@@ -46,6 +46,7 @@ void init_view(BC &bc, const DATA &d)
     bc.freeze = FOLLOW;
     bc.oselect = -1;
     bc.cursor = 0;
+    bc.marked = 0;
     bc.tspan = 0.0;                 /* the whole run, in time */
     bc.fold_f = 0.0;
     bc.fold_curve = -1;

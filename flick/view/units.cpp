@@ -15,7 +15,8 @@
  *   The unit of curve i's values on screen and the factor that turns the
  *   stored values into it: an amplitude in "ppm" or, from a band whose
  *   top passes a thousand ppm, "ppt" (factor 1e-3); a spectral window
- *   "window" (0..1, factor 1e-6); "mmag" in magnitudes; "relative flux"
+ *   "window" (0..1, factor 1e-6); a periodogram "SR" (box least squares
+ *   signal residue) or "theta" (phase dispersion); "mmag" in magnitudes; "relative flux"
  *   for a divided curve in REDUCED mode; the file's unit (FITS TUNIT);
  *   else "counts".
  */
@@ -66,6 +67,8 @@ std::string time_scale_name(BC &bc, const DATA &d)
 std::string value_unit(const BC &bc, const DATA &d, int i, double &factor)
 {
     factor = 1.0;
+    if (shows_periodogram(d, bc.kindofdisplay, i))
+        return d.ft_source[i] == FT_OF_BLS ? "SR" : "theta";
     if (shows_spectrum(d, bc.kindofdisplay, i)) {
         if (i < static_cast<int>(d.ft_source.size()) && d.ft_source[i] == FT_OF_WINDOW) {
             factor = 1e-6;

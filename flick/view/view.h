@@ -63,6 +63,8 @@ struct BC {
     int xleng = 0;                  /* samples across the window */
     int cursor = 0;                 /* sample under the cursor */
     int mark = 0;                   /* start of the scatter range */
+    int marked = 0;                 /* 1: the mark was set (Control space)
+                                       and no minimum has used it yet */
     int xmax = 0;                   /* d.nr at the last mapping */
     int cnct = 0;                   /* 0 points, 1 connected lines */
     int select = -1;                /* selected curve, -1 none */
@@ -218,6 +220,7 @@ int sample_at(const BC &bc, const DATA &d, int x);
 int zoom_at(BC &bc, const DATA &d, int x, int e);
 int pan_to(BC &bc, const DATA &d, int xoff0, int dx);
 void fit_view(BC &bc, const DATA &d, const Geometry &g);
+void fit_samples(BC &bc, const DATA &d);
 
 /* timeview.cpp: the time axis of the painted picture.  While
  * time_view(bc) holds, the plot area shows the times tv0 .. tv0 + tspan,

@@ -13,13 +13,16 @@ The astronomical routines, elementwise with numpy broadcasting:
     astprs, astcod, astmst  precession, rotation, sidereal time
 The Earth velocity and position series: barvel1, barcor, gpre, preces.
 
+The session file of the viewer: Session reads, applies and writes it; its
+prewhiten() returns a Prewhitening as prewhiten() does.
+
 Timing and period searches, returning result objects:
     minima           times of minimum (Kwee & van Woerden, symmetric polynomial)
     oc               cycle numbers, O-C and a fitted ephemeris
     bls, pdm         box least squares and phase dispersion periodograms
 """
 from ._photkit import *  # noqa: F401,F403
-from ._photkit import _prewhiten
+from ._photkit import _prewhiten, Session
 
 import numpy as _np
 
@@ -111,3 +114,23 @@ def prewhiten(t, y, dy=None, *, snr=4.0, fap=1e-3, max_n=None, fmin=None, fmax=N
     """
     return Prewhitening(_prewhiten(t, y, dy, snr, fap, max_n, fmin, fmax, oversample, box,
                                    nan_policy, mag, threads))
+
+
+def _session_prewhiten(self, t, counts, curve=None, snr=None, max_n=None, *, fap=None):
+    """freqfit --session on arrays: returns a Prewhitening, as prewhiten() does.
+
+    t: the sample times (not decreasing); counts: the counts of every curve,
+    shape (curves, samples), or one curve.  The curve (default the one
+    analysed, else 0) is reduced and its deletions left out as apply() makes
+    them; the session's frequencies of that curve are fitted afresh and kept
+    whatever their S/N, and further ones are found as prewhiten() finds
+    them, until the next one has S/N below snr or a false-alarm probability
+    above fap, or max_n are found in all (None: the session's settings), on
+    the session's grid and noise box.  The result has one more attribute,
+    notes: what of the session could not be applied (list of str).
+    Residuals are given for every sample, deleted ones too.
+    """
+    return Prewhitening(self._prewhiten(t, counts, curve, snr, fap, max_n))
+
+
+Session.prewhiten = _session_prewhiten

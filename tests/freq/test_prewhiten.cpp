@@ -396,6 +396,51 @@ TEST(Prewhiten, StopsAtEitherLimit)
         EXPECT_GE(t.snr, 40.0);
 }
 
+/* A start (the frequencies of a session) is fitted afresh and the loop
+ * goes on from it as from its own steps: the same table as the loop from
+ * the data, the start counted in the maximum and kept whatever the
+ * limits, the new steps held to them. */
+TEST(Prewhiten, GoesOnFromAStartToTheSameTable)
+{
+    const auto times = multisite_times(2460000.3, NIGHTS, CADENCE);
+    const Curve run = synthesise(times, MODES, 5.0, SIGMA, 20261217);
+    const freq::Series s{run.t.data(), run.y.data(), run.t.size(), nullptr};
+    freq::Options opt = campaign_options();
+    opt.max_terms = 3;
+    const freq::Result whole = freq::prewhiten(s, opt);
+    ASSERT_EQ(whole.fit.terms.size(), 3u);
+    opt.max_terms = 2;
+    std::vector<freq::Term> start = freq::prewhiten(s, opt).fit.terms;
+    for (freq::Term &t : start)     /* rounded, as a file may hold them */
+        t.f = std::round(t.f * 1e4) / 1e4, t.amp = std::round(t.amp), t.phase = 0.5;
+
+    opt.max_terms = 3;
+    const freq::Result on = freq::prewhiten(s, opt, start);
+    ASSERT_EQ(on.fit.terms.size(), 3u);
+    for (std::size_t k = 0; k < 3; k++) {
+        const freq::Term &a = whole.fit.terms[k], &b = on.fit.terms[k];
+        /* the same least-squares minimum, reached from two starts */
+        EXPECT_NEAR(b.f, a.f, 1e-9 * a.f) << k;
+        EXPECT_NEAR(b.amp, a.amp, 1e-9 * a.amp) << k;
+        EXPECT_NEAR(phase_diff(b.phase, a.phase), 0.0, 1e-9) << k;
+        EXPECT_NEAR(b.snr, a.snr, 1e-6 * a.snr) << k;
+        EXPECT_NEAR(b.fap, a.fap, 1e-6 * a.fap + 1e-300) << k;
+    }
+    EXPECT_EQ(on.stop, "maximum of 3 frequencies");
+
+    opt.snr_stop = 1e6;         /* no new line reaches it; the start stays */
+    const freq::Result kept = freq::prewhiten(s, opt, start);
+    EXPECT_EQ(kept.fit.terms.size(), 2u);
+    EXPECT_NE(kept.stop.find("S/N"), std::string::npos) << kept.stop;
+    opt.snr_stop = 4.0;
+    opt.fap_stop = 1e-300;
+    const freq::Result strict = freq::prewhiten(s, opt, start);
+    EXPECT_EQ(strict.fit.terms.size(), 2u);
+    EXPECT_NE(strict.stop.find("false-alarm"), std::string::npos) << strict.stop;
+    opt.max_terms = 1;          /* a start beyond the maximum is kept whole */
+    EXPECT_EQ(freq::prewhiten(s, opt, start).fit.terms.size(), 2u);
+}
+
 /* The runs of one site: five nights of six hours, one mode of 8-25 c/d
  * with an amplitude of 2.5 times the noise per sample.  On the default
  * grid and stop, every run gives that mode, not a 1 c/d alias, and

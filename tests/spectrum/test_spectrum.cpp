@@ -397,8 +397,9 @@ TEST(SpectrumPlan, ForkedProcessComputesSpectra)
     if (pid == 0) {
         alarm(30);
         spectrum::amplitude(s.t.data(), s.y.data(), s.t.size(), g, after.data());
+        const double tolerance = 1e-14 * mean_abs(s.y);
         for (std::size_t k = 0; k < n; k++)
-            if (std::fabs(after[k] - before[k]) > 1e-14 * mean_abs(s.y))
+            if (std::fabs(after[k] - before[k]) > tolerance)
                 _exit(1);
         _exit(0);
     }

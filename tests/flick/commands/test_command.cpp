@@ -273,7 +273,7 @@ TEST_F(Command, UnboundCodesDoNothing)
     const long codes[] = {
         0,                       /* every release */
         0xFF51, 0xFF53,          /* Left, Right without modifiers */
-        0x61, 0x65, 0x20,        /* a, e, space */
+        0x61, 0x71, 0x20,        /* a, q, space */
         SHIFT | 'd', SHIFT | 0xFF50, CONTROL | 'e', CONTROL | 0xFFC8,
         SHIFT | CONTROL | 'd', SHIFT | 0xFFC8, SHIFT | 0xFFBD,
         /* a bound key with any other bit in the state */

@@ -1,6 +1,7 @@
 /*
  * Every save of the viewer -- the curves (Control w), the frequency table
- * (t) and the picture (Control p) -- goes through the one atomic save:
+ * (t), the table of minima (Shift t) and the picture (Control p) -- goes
+ * through the one atomic save:
  * what it writes, and what a failure leaves behind.  Under a file-size
  * limit of 0 and onto a full device each says so on the foot strip and on
  * standard error, and an existing file stays as it was.
@@ -48,8 +49,8 @@ struct FakeImage : ScreenLog, ImageCanvas {
 };
 
 /* One curve of 200 samples, a sinusoid of 3 cycles per time unit on a
- * level of 1000, selected; one frequency found; a window of 500x300
- * mapped; pictures made by FakeImage. */
+ * level of 1000, selected; one frequency found; a minimum in the table;
+ * a window of 500x300 mapped; pictures made by FakeImage. */
 void setup()
 {
     make_records(1, 200);
@@ -63,6 +64,10 @@ void setup()
     QuietLog quiet;
     ASSERT_TRUE(prewhiten_start(pw, d, 0, quiet));
     ASSERT_TRUE(prewhiten_next(pw, d, quiet));
+    timing::Event minimum;
+    minimum.time = 0.25, minimum.sigma = 0.001, minimum.depth = 100.0, minimum.npts = 7;
+    mt.events.assign(1, minimum);
+    mt.curve.assign(1, 0);
     viewer.make_image = [](const ImageRequest &) -> std::unique_ptr<ImageCanvas> {
         return std::make_unique<FakeImage>();
     };
@@ -73,7 +78,9 @@ struct Save {
     int (*run)(Viewer &);
 };
 int save_table(Viewer &v) { return freq_key(v, 't'); }
-const Save SAVES[] = {{"curves", save_data}, {"table", save_table}, {"picture", png_export}};
+int save_minima(Viewer &v) { return timing_key(v, (1L << 16) | 't'); }
+const Save SAVES[] = {{"curves", save_data}, {"table", save_table}, {"picture", png_export},
+                      {"minima", save_minima}};
 
 /* Files in the test's folder whose name starts with a dot: temporaries
  * left behind. */
@@ -92,8 +99,9 @@ int temporaries()
 
 TEST(Saves, EachWritesItsFileWhole)
 {
-    const char *want[] = {"      0.0000000 1.000000e+03\n", "", "PPPP"};
-    for (int k = 0; k < 3; k++) {
+    const char *want[] = {"      0.0000000 1.000000e+03\n", "", "PPPP",
+                          "# cycle time sigma o_c method npts depth\n- 0.25 0.001 - kvw 7 100\n"};
+    for (int k = 0; k < 4; k++) {
         SCOPED_TRACE(SAVES[k].name);
         setup();
         const std::string file = scratch::write("out.txt", "old contents\n");
@@ -108,6 +116,10 @@ TEST(Saves, EachWritesItsFileWhole)
         }
         if (k == 2) {
             EXPECT_EQ(got.size(), 4000u);
+        }
+        if (k == 3) {   /* the head and the one minimum, with its report */
+            EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 2);
+            EXPECT_EQ(screen.last_bottom(), "Saved 2 lines to " + file);
         }
         EXPECT_EQ(temporaries(), 0);
     }

@@ -4,7 +4,9 @@
 # the plot and the next key only closes it.
 . "$(dirname "$0")/lib.sh"
 
-sample=$FLICK_SRC/examples/sample.dat
+# a copy: the session the viewer keeps beside it stays out of the sources
+cp "$FLICK_SRC/examples/sample.dat" "$WORK/sample.dat" || fail "no sample run"
+sample=$WORK/sample.dat
 LABEL=cccccc        # tick labels and axis names
 FRAME=7f7f7f        # the plot area's frame
 HELP_BG=1f1f1f      # the help list's panel
@@ -55,9 +57,14 @@ cx0=150 cy0=120 cx1=450 cy1=330
 send_keys question
 _help() { shoot "$WORK/h.ppm"; [ "$(count_colour "$WORK/h.ppm" $HELP_BG $cx0 $cy0 $cx1 $cy1)" -gt 10000 ]; }
 wait_until 10 _help || fail "? shows no help panel"
-keys=$(count_colour "$WORK/h.ppm" ffff00 0 $cy0 599 $cy1)
-text=$(count_colour "$WORK/h.ppm" ffffff 0 $cy0 599 $cy1)
-[ "$keys" -gt 300 ] && [ "$text" -gt 1000 ] \
+# the panel is painted before its text: wait for the text too
+_help_text() {
+    shoot "$WORK/h.ppm"
+    keys=$(count_colour "$WORK/h.ppm" ffff00 0 $cy0 599 $cy1)
+    text=$(count_colour "$WORK/h.ppm" ffffff 0 $cy0 599 $cy1)
+    [ "$keys" -gt 300 ] && [ "$text" -gt 1000 ]
+}
+wait_until 10 _help_text \
     || fail "help panel holds little text: $keys key pixels, $text text pixels"
 # The panel hides the curves under it.
 [ "$(count_colour "$WORK/h.ppm" "$(curve_rgb 2)" 250 200 350 250)" -eq 0 ] \
@@ -67,12 +74,18 @@ text=$(count_colour "$WORK/h.ppm" ffffff 0 $cy0 599 $cy1)
 send_keys x
 _closed() { shoot "$WORK/c.ppm"; [ "$(count_colour "$WORK/c.ppm" $HELP_BG)" -eq 0 ]; }
 wait_until 10 _closed || fail "the help stays after a key"
+# the picture painted again is the one before the help (a slow paint is
+# waited for)
+_as_before() {
+    shoot "$WORK/c.ppm"
+    cmp -s "$WORK/c.ppm" "$WORK/b.ppm" && return 0
+    nd=$(diff <(tail -n +4 "$WORK/c.ppm" | tr -s ' \n' '\n') \
+              <(tail -n +4 "$WORK/b.ppm" | tr -s ' \n' '\n') | grep -c '^<')
+    [ "$nd" -lt 30 ]
+}
+wait_until 10 _as_before || fail "the picture differs after the help closed"
 n=$(count_colour "$WORK/c.ppm" $LABEL "$fx0" $((fy1 + 2)) 599 $((fy1 + 40)))
 [ "$n" -gt 40 ] || fail "the key that closed the help also toggled the axes"
-cmp -s "$WORK/c.ppm" "$WORK/b.ppm" || {
-    diff <(tail -n +4 "$WORK/c.ppm" | tr -s ' \n' '\n') \
-         <(tail -n +4 "$WORK/b.ppm" | tr -s ' \n' '\n') | grep -c '^<' >"$WORK/nd"
-    [ "$(cat "$WORK/nd")" -lt 30 ] || fail "the picture differs after the help closed"; }
 send_keys F1
 wait_until 10 _help || fail "F1 shows no help"
 echo ok

@@ -28,11 +28,11 @@ wait_until 10 has_scatter_lines 1 || fail "no statistics with the lock keys on"
 check_eq "$(scatter_lines | sed -n 1p)" \
     "First 0 Last 3 Used 3 3.511885 503.333333 143.322857" "scatter with locks on"
 
-# Keys without a command (a, e, F1, Left and Right without modifiers,
+# Keys without a command (a, q, F1, Left and Right without modifiers,
 # Shift+d, Control+e, Shift+Control+d) and a bare key release change
 # nothing: the next scatter is the same line, and nothing else is printed.
 lines_before=$(wc -l <"$WORK/out")
-send_keys a e F1 Left Right shift+d ctrl+e shift+ctrl+d KP_1
+send_keys a q F1 Left Right shift+d ctrl+e shift+ctrl+d KP_1
 xdotool keyup r
 xdotool keyup period
 send_keys r

@@ -4,7 +4,9 @@
 # is one that -png draws for the spectrum, or was not drawn before.
 . "$(dirname "$0")/lib.sh"
 
-sample=$FLICK_SRC/examples/sample.dat
+# a copy: the session the viewer keeps beside it stays out of the sources
+cp "$FLICK_SRC/examples/sample.dat" "$WORK/sample.dat" || fail "no sample run"
+sample=$WORK/sample.dat
 AREA="60 50 410 260"
 
 coords() {  # "x y" of each pixel of colour $2 in AREA of plain PPM $1

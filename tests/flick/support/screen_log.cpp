@@ -8,9 +8,11 @@ BC bc;
 PLOT pl;
 ReadState rs;
 Prewhitening pw;
+MinimaTable mt;
+Periodogram pg;
 ScreenLog screen;
 TerminalLog terminal;
-Viewer viewer(d, bc, pl, rs, pw, screen, terminal);
+Viewer viewer(d, bc, pl, rs, pw, mt, pg, screen, terminal);
 Scene sc{d, bc, pl, screen, &viewer.help};
 
 std::vector<std::string> ScreenLog::texts(const std::string &strip) const
@@ -48,6 +50,8 @@ void reset_records(void)
     pl = PLOT{};
     rs = ReadState{};
     pw = Prewhitening{};
+    mt = MinimaTable{};
+    pg = Periodogram{};
     screen = ScreenLog{};
     viewer.file = " ";
     viewer.AppDone = 0;

@@ -7,7 +7,8 @@
  * which colour and in which order.  The tests own one instance of each of
  * the viewer's records, as the frame does, and hand them to the code under
  * test: the run d, the view bc, the picture's points pl, the reader's
- * state rs, the prewhitening pw, the recording screen, the terminal, and
+ * state rs, the prewhitening pw, the table of minima mt, the periodogram
+ * pg, the recording screen, the terminal, and
  * `viewer` and `sc` that bundle them for the commands and the pictures.
  */
 #ifndef SCREEN_LOG_H
@@ -58,6 +59,8 @@ extern BC bc;
 extern PLOT pl;
 extern ReadState rs;
 extern Prewhitening pw;
+extern MinimaTable mt;
+extern Periodogram pg;
 extern ScreenLog screen;
 extern TerminalLog terminal;
 extern Viewer viewer;               /* all of them, for the commands */
