@@ -4,6 +4,7 @@
  */
 #include "rowsteps.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr std::uint64_t SIGN = std::uint64_t(1) << 63;
+constexpr double CELLS_PER_STEP = 32.0; /* few values fall in a bound's cell */
+constexpr double CELL_MARGIN = 1.0;     /* cells on each side of the band, in
+                                           bands: a zoomed curve overflows it */
 
 /* The doubles in order as unsigned integers: a < b exactly when
  * key(a) < key(b) (-0 just before +0), and back. */
@@ -84,5 +88,48 @@ RowSteps::RowSteps(const BandRows &br) : top_(br.b.top), h_(br.h)
         base_ = least_[a];
         kbase_ = a;
         slope_ = (b - a) / (least_[b] - least_[a]);
+        const double span = least_[b] - least_[a];
+        cell0_ = least_[a] - CELL_MARGIN * span;
+        per_cell_ = CELLS_PER_STEP * (b - a) / span;
+        cells_ = std::ceil(CELLS_PER_STEP * (b - a) * (1.0 + 2.0 * CELL_MARGIN));
+        if (std::isfinite(per_cell_) && per_cell_ > 0.0)
+            fill_cells();
+        else
+            cells_ = 0.0;
     }
+}
+
+void RowSteps::fill_cells()
+{
+    const int n = steps();
+    const long cells = static_cast<long>(cells_);
+    /* the cell of each bound, as step() finds the cell of a value; -1
+     * and cells stand for all below and all above */
+    std::vector<long> at(static_cast<std::size_t>(n), -1);
+    for (int k = 1; k < n; k++) {
+        const double g = (least_[k] - cell0_) * per_cell_;
+        at[k] = g >= 0.0 ? (g < cells_ ? static_cast<long>(g) : cells) : -1;
+    }
+    cell_step_.assign(static_cast<std::size_t>(cells), 0);
+    int below = 0;                      /* bounds in cells below c */
+    int k = 1;
+    for (long c = 0; c < cells; c++) {
+        while (k < n && at[k] < c) {
+            k++;
+            below++;
+        }
+        cell_step_[c] = static_cast<short>(k < n && at[k] == c ? -1 : below);
+    }
+}
+
+int RowSteps::walked(double v) const
+{
+    const int n = steps();
+    const double g = kbase_ + (v - base_) * slope_;
+    int k = static_cast<int>(std::max(0.0, std::min(g, static_cast<double>(n - 1))));
+    while (k > 0 && v < least_[k])
+        k--;
+    while (k + 1 < n && v >= least_[k + 1])
+        k++;
+    return k;
 }

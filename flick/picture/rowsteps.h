@@ -9,10 +9,17 @@
  * arithmetic: each operation on v (subtracting a number, dividing or
  * multiplying by a positive one) is rounded by a rule that keeps the
  * order of its operands.  So RowSteps finds the least value of every
- * step once, by bisection over the doubles with band_row_clip itself;
- * the step of a value is then a guess from a straight line and a
- * comparison or two with those bounds, and gives band_row_clip's row and
- * clip for every finite v.
+ * step once, by bisection over the doubles with band_row_clip itself,
+ * and the step of a value is the last whose least value it reaches:
+ * band_row_clip's row and clip for every finite v.
+ *
+ * To find it at the cost of a product and a look-up, the values about
+ * the band are cut in cells of equal width, many to a step.  The cell of
+ * v, floor((v - cell0) * per_cell), keeps the order of v for the same
+ * reason; so a cell that is no bound's cell lies wholly on one side of
+ * every bound, and all its values are on one step: the number of
+ * bounds in cells below it.  Only values in a bound's cell, or beyond
+ * the cells, are compared with the bounds themselves.
  *
  * Only what that argument covers is tabled (tabled()): a band in flux
  * (not magnitudes: a logarithm's rounding is not known to keep order),
@@ -36,35 +43,37 @@ public:
 
     /* The step of the finite value v: 0 below the band, 1 .. steps()-2
      * its rows from the bottom up, steps()-1 above it: the k with
-     * least_[k] <= v < least_[k+1].  The guess is off by one at most but
-     * where the line bends (rounding), so one comparison each way, with
-     * no branch to mispredict, mostly settles it. */
+     * least_[k] <= v < least_[k+1].  Mostly one look in the table of
+     * cells; else a guess on the line through the bounds, walked to the
+     * right step. */
     int step(double v) const
     {
-        const int n = steps();
-        const double g = kbase_ + (v - base_) * slope_;
-        /* min and max rather than branches: many values lie beyond the
-         * band; a NaN guess (an overflow times 0) gives 0 */
-        int k = static_cast<int>(std::max(0.0, std::min(g, static_cast<double>(n - 1))));
-        k -= v < least_[k];
-        k += v >= least_[k + 1];
-        if (v >= least_[k] && v < least_[k + 1])
-            return k;
-        while (k > 0 && v < least_[k])
-            k--;
-        while (k + 1 < n && v >= least_[k + 1])
-            k++;
-        return k;
+        const double g = (v - cell0_) * per_cell_;
+        if (g >= 0.0 && g < cells_) {
+            const int k = cell_step_[static_cast<std::size_t>(g)];
+            if (k >= 0)
+                return k;
+        }
+        return walked(v);
     }
+
     /* The row and the clip of step k, as band_row_clip gives them. */
     int row(int k) const { return top_ + h_ - std::clamp(k - 1, 0, h_); }
     int clip(int k) const { return k == 0 ? -1 : k == steps() - 1 ? 1 : 0; }
 
 private:
+    int walked(double v) const;
+    void fill_cells();
+
     std::vector<double> least_;     /* least value of each step (0: -inf),
                                        and +inf after the last */
     double base_ = 0.0, slope_ = 0.0;   /* the guess: kbase_ + (v - base_) * slope_ */
     double kbase_ = 0.0;
+    /* Cells of equal width over the values about the band: the cell of
+     * v is floor((v - cell0_) * per_cell_); its step, or -1 where a
+     * bound lies in it. */
+    std::vector<short> cell_step_;
+    double cell0_ = 0.0, per_cell_ = 0.0, cells_ = 0.0;
     int top_ = 0, h_ = 0;
 };
 
