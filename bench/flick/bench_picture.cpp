@@ -4,8 +4,10 @@
  *   bench_picture [samples [curves]]     (default 1000000 and 20)
  *
  * Writes a text run of `samples` lines of `curves` counts to the temporary
- * directory (kept, and used again while it has the same size), then in a
- * fresh child process each:
+ * directory (kept, and used again while it has the same size) and reads
+ * it through once, so that every step finds it in the page cache (else
+ * the first step alone would pay the disk); then in a fresh child
+ * process each, ROUNDS times in turn:
  *   load      the load as the viewer does it (load_file: the reader and
  *             the view of a fresh load);
  *   picture   the load, then the first picture of the painted viewer,
@@ -16,9 +18,11 @@
  *             each asks for, as the frame does it: a
  *             zoom in (Shift Right), a page right (o), a zoom out (Shift
  *             Left, the whole run again);
- * and prints each one's wall time and peak memory (the child's maximum
- * resident set), the ratio of the first two, and the children's own
- * times of the first picture and of each repaint.
+ * and prints each one's least wall time and greatest peak memory (the
+ * child's maximum resident set) over the rounds, the ratio of the first
+ * two, and the least of the children's own times of the first picture
+ * and of each repaint: on a machine shared with other work the least
+ * time is the one least disturbed.
  */
 #include "cairo_canvas.h"
 #include "commands.h"
@@ -28,7 +32,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -36,6 +42,7 @@
 namespace {
 
 constexpr unsigned WIDTH = 1000, HEIGHT = 700;
+constexpr int ROUNDS = 3;               /* each step's runs, in turn */
 const double T0 = 2460000.5;            /* first time, days */
 const double STEP = 10.0 / 86400.0;     /* ten seconds */
 /* Key codes as the frame hands them on (keysym | modifiers << 16). */
@@ -76,6 +83,20 @@ void write_run(const std::string &path, long nr, int nc)
         std::perror(path.c_str());
         std::exit(1);
     }
+}
+
+/* The file read through once, into the page cache. */
+void read_through(const std::string &path)
+{
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    static char buf[1 << 20];
+    while (std::fread(buf, 1, sizeof buf, f) == sizeof buf)
+        ;
+    std::fclose(f);
 }
 
 /* Times within the picture child, seconds. */
@@ -174,6 +195,26 @@ void measure(const std::string &path, Step step, double &seconds, double &mb, In
     }
 }
 
+/* A step's least wall time and times within, and greatest peak memory,
+ * over its rounds. */
+struct Best {
+    double seconds = HUGE_VAL, mb = 0.0;
+    Inner inner{HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
+
+    void add(const std::string &path, Step step)
+    {
+        double s = 0.0, m = 0.0;
+        Inner in;
+        measure(path, step, s, m, in);
+        seconds = std::min(seconds, s);
+        mb = std::max(mb, m);
+        inner.picture = std::min(inner.picture, in.picture);
+        inner.zoom_in = std::min(inner.zoom_in, in.zoom_in);
+        inner.page = std::min(inner.page, in.page);
+        inner.zoom_out = std::min(inner.zoom_out, in.zoom_out);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -186,19 +227,21 @@ int main(int argc, char **argv)
     }
     const std::string path = run_file(nr, nc);
     write_run(path, nr, nc);
-    double load_s, load_mb, pic_s, pic_mb;
-    double rep_s, rep_mb;
-    Inner none, inner, rep;
-    measure(path, Step::Load, load_s, load_mb, none);
-    measure(path, Step::Picture, pic_s, pic_mb, inner);
-    measure(path, Step::Repaints, rep_s, rep_mb, rep);
-    std::printf("%ld samples x %d curves (%s)\n", nr, nc, path.c_str());
-    std::printf("  load alone           %8.2f s  %8.0f MB peak\n", load_s, load_mb);
-    std::printf("  load, first picture  %8.2f s  %8.0f MB peak\n", pic_s, pic_mb);
-    std::printf("  picture / load       %8.2f\n", pic_s / load_s);
-    std::printf("  first picture alone  %8.3f s\n", inner.picture);
-    std::printf("  repaint: zoom in     %8.3f s\n", rep.zoom_in);
-    std::printf("  repaint: page        %8.3f s\n", rep.page);
-    std::printf("  repaint: zoom out    %8.3f s  %8.0f MB peak\n", rep.zoom_out, rep_mb);
+    read_through(path);
+    Best load, pic, rep;
+    for (int round = 0; round < ROUNDS; round++) {
+        load.add(path, Step::Load);
+        pic.add(path, Step::Picture);
+        rep.add(path, Step::Repaints);
+    }
+    std::printf("%ld samples x %d curves (%s), least of %d rounds\n", nr, nc, path.c_str(),
+                ROUNDS);
+    std::printf("  load alone           %8.2f s  %8.0f MB peak\n", load.seconds, load.mb);
+    std::printf("  load, first picture  %8.2f s  %8.0f MB peak\n", pic.seconds, pic.mb);
+    std::printf("  picture / load       %8.2f\n", pic.seconds / load.seconds);
+    std::printf("  first picture alone  %8.3f s\n", pic.inner.picture);
+    std::printf("  repaint: zoom in     %8.3f s\n", rep.inner.zoom_in);
+    std::printf("  repaint: page        %8.3f s\n", rep.inner.page);
+    std::printf("  repaint: zoom out    %8.3f s  %8.0f MB peak\n", rep.inner.zoom_out, rep.mb);
     return 0;
 }
