@@ -46,16 +46,28 @@ public:
      * least_[k] <= v < least_[k+1].  Mostly one look in the table of
      * cells; else a guess on the line through the bounds, walked to the
      * right step. */
-    int step(double v) const
-    {
-        const double g = (v - cell0_) * per_cell_;
-        if (g >= 0.0 && g < cells_) {
-            const int k = cell_step_[static_cast<std::size_t>(g)];
-            if (k >= 0)
-                return k;
+    int step(double v) const { return finder().step(v); }
+
+    /* What step() reads, as a value: a loop that looks up many values
+     * with a copy keeps it in registers, where a compiler must read the
+     * members again after every byte the loop writes. */
+    struct Finder {
+        const short *cell_step;         /* cell_step_ */
+        double cell0, per_cell, cells;  /* cell0_, per_cell_, cells_ */
+        const RowSteps *all;            /* for the walk */
+
+        int step(double v) const
+        {
+            const double g = (v - cell0) * per_cell;
+            if (g >= 0.0 && g < cells) {
+                const int k = cell_step[static_cast<std::size_t>(g)];
+                if (k >= 0)
+                    return k;
+            }
+            return all->walked(v);
         }
-        return walked(v);
-    }
+    };
+    Finder finder() const { return Finder{cell_step_.data(), cell0_, per_cell_, cells_, this}; }
 
     /* The row and the clip of step k, as band_row_clip gives them. */
     int row(int k) const { return top_ + h_ - std::clamp(k - 1, 0, h_); }

@@ -226,8 +226,8 @@ void thin_values(const Scene &s, int i, const ColumnSpan *first, const ColumnSpa
  * band's edges) and the last. */
 class StepColumn {
 public:
-    StepColumn(const RowSteps &st, bool lines, Thinner &th)
-        : st_(st), lines_(lines), th_(th), seen_(static_cast<std::size_t>(st.steps()), 0)
+    StepColumn(const RowSteps &st, Thinner &th)
+        : st_(st), th_(th), seen_(static_cast<std::size_t>(st.steps()), 0)
     {
     }
 
@@ -240,15 +240,26 @@ public:
         th_.column(x);
     }
 
+    /* Points: the steps of samples from .. to-1 present (all of them in
+     * a spectrum) with finite values, each the first time it comes. */
+    void mark(const double *r, const Mark *del, bool all, int from, int to)
+    {
+        const unsigned char *seen = seen_.data();
+        const RowSteps::Finder find = st_.finder();
+        for (int k = from; k < to; k++) {
+            const double v = r[k];
+            if ((all || del[k] == PRESENT) && std::isfinite(v)) {
+                const int s = find.step(v);
+                if (!seen[s])
+                    first_seen(s);
+            }
+        }
+    }
+
+    /* Lines: the step k of the column's next sample. */
     void add(int k)
     {
-        if (!lines_) {
-            if (!seen_[k]) {
-                seen_[k] = 1;
-                touched_.push_back(k);
-                pass(k);
-            }
-        } else if (!any_ || k < lo_ || k > hi_) {
+        if (!any_ || k < lo_ || k > hi_) {
             lo_ = any_ ? std::min(lo_, k) : k;
             hi_ = any_ ? std::max(hi_, k) : k;
             any_ = passed_last_ = true;
@@ -272,8 +283,14 @@ public:
 private:
     void pass(int k) { th_.add(st_.row(k), st_.clip(k)); }
 
+    void first_seen(int k)
+    {
+        seen_[k] = 1;
+        touched_.push_back(k);
+        pass(k);
+    }
+
     const RowSteps &st_;
-    bool lines_;
     Thinner &th_;
     std::vector<unsigned char> seen_;
     std::vector<int> touched_;
@@ -292,14 +309,20 @@ void thin_stepped(const Scene &s, int i, const ColumnSpan *first, const ColumnSp
     const double *r = d.r[i].data();
     const Mark *del = d.del[i].data();
     const int end = static_cast<int>(d.r[i].size());
-    StepColumn col(st, s.bc.cnct != 0, th);
+    const bool lines = s.bc.cnct != 0;
+    const RowSteps::Finder find = st.finder();
+    StepColumn col(st, th);
     for (const ColumnSpan *sp = first; sp != last && sp->from < end; sp++) {
         col.start(sp->x);
         const int to = std::min(sp->to, end);
+        if (!lines) {
+            col.mark(r, del, spectrum, sp->from, to);
+            continue;
+        }
         for (int k = sp->from; k < to; k++) {
             const double v = r[k];
             if ((spectrum || del[k] == PRESENT) && std::isfinite(v))
-                col.add(st.step(v));
+                col.add(find.step(v));
         }
     }
     col.finish();
