@@ -476,7 +476,7 @@ TEST(Thinning, ManyThreadsDrawWhatOneThreadDraws)
          }},
         {"by sample number", [] { bc.time_x = 0; }},
         {"no data and beyond the band", [&] {
-             for (int j = 0; j < 30000; j += 7) {
+             for (int j = 0; j + 5 < 30000; j += 7) {
                  d.del[0][j] = DELETED;
                  d.r[1][j + 3] = nan;
                  d.r[2][j + 5] = j % 2 ? 1e9 : -1e9;
