@@ -107,19 +107,45 @@ void draw_marks(Canvas &cv, const std::vector<Point> &at, int dir)
     cv.draw_segments(seg.data(), static_cast<int>(seg.size() / 2));
 }
 
-/* Curve i as thin_curve gives it: its data, its marks beyond the band,
- * and on request its samples that are no data. */
-void paint_curve(Scene &s, int i)
+/* Points as POINT_SIZE squares.  thin_curves gives them column by
+ * column, top down: the squares of a column that touch or overlap make
+ * one strip, drawn as POINT_SIZE vertical segments over the same pixels
+ * (a segment covers both its ends), far fewer than the squares. */
+void draw_points(Canvas &cv, const std::vector<Point> &pts)
+{
+    if (pts.empty())
+        return;
+    std::vector<Point> seg;
+    for (std::size_t a = 0; a < pts.size();) {
+        std::size_t b = a + 1;
+        while (b < pts.size() && pts[b].x == pts[a].x && pts[b].y >= pts[b - 1].y
+               && pts[b].y <= pts[b - 1].y + POINT_SIZE)
+            b++;
+        const short y0 = pts[a].y, y1 = static_cast<short>(pts[b - 1].y + POINT_SIZE - 1);
+        for (short c = 0; c < POINT_SIZE; c++) {
+            const short x = static_cast<short>(pts[a].x + c);
+            seg.push_back(Point{x, y0});
+            seg.push_back(Point{x, y1});
+        }
+        a = b;
+    }
+    cv.draw_segments(seg.data(), static_cast<int>(seg.size() / 2));
+}
+
+/* Curve i as thin_curves gave it (m): its data, its marks beyond the
+ * band, and on request its samples that are no data. */
+void paint_curve(Scene &s, int i, const Marks &m)
 {
     const BC &bc = s.bc;
-    Marks m;
-    thin_curve(s, i, m);
     if (bc.show_bad && !m.bad.empty()) {
         s.cv.change_color(ink(bc, DIM_COLOR));
         draw_marks(s.cv, m.bad, 0);
     }
     s.cv.change_color(ink(bc, bc.color[i]));
-    s.cv.draw_run(m.pts.data(), static_cast<int>(m.pts.size()), painted_style(bc));
+    if (bc.cnct)
+        s.cv.draw_run(m.pts.data(), static_cast<int>(m.pts.size()), painted_style(bc));
+    else
+        draw_points(s.cv, m.pts);
     draw_marks(s.cv, m.above, -1);
     draw_marks(s.cv, m.below, 1);
 }
@@ -197,10 +223,16 @@ void Paint(Scene &s)
         frame_and_axes(s, s.pl.mxl);
     if (bc.py > 0)
         band_units(s);
-    /* the curves last: the strips take the colour drawn last */
+    /* the curves last: the strips take the colour drawn last; thinned
+     * side by side on the cores, drawn in order */
+    std::vector<int> shown;
     for (int i = 0; i < curves(bc, s.d); i++)
         if (bc.act[i] == SHOWN)
-            paint_curve(s, i);
+            shown.push_back(i);
+    std::vector<Marks> marks;
+    thin_curves(s, shown, marks, 0);
+    for (std::size_t j = 0; j < shown.size(); j++)
+        paint_curve(s, shown[j], marks[j]);
     if (bc.select >= 0)
         draw_cursor(s);
     if (bc.help)

@@ -123,9 +123,15 @@ void classic_cursor_update(Scene &s);
 bool overlay_height(const BC &bc, int i, double v, std::uint32_t &m);
 
 /* thin.cpp: the painted picture's points
+ *   thin_curves(s, which, marks, threads)  thin_curve for each curve of
+ *                         `which` into marks (one each, in order), the
+ *                         work spread over at most `threads` threads (0:
+ *                         the machine's cores); the same marks on any
+ *                         number of threads
  *   thin_curve(s, i, m)   what curve i shows in view, at most a few
  *                         points a pixel column: in points every pixel
- *                         a sample falls on once; in lines the first,
+ *                         a sample falls on once (column by column, top
+ *                         down); in lines the first,
  *                         lowest, highest and last point of each column
  *                         (M4: Jugel et al. 2014, PVLDB 7, 797); values
  *                         beyond the band as marks at its edge; deleted
@@ -133,6 +139,8 @@ bool overlay_height(const BC &bc, int i, double v, std::uint32_t &m);
  *   sample_point(s, i, k, p)  the window point of sample (or spectrum
  *                         point) k of curve i; false when it is not drawn
  *                         there (deleted, not finite, out of view) */
+void thin_curves(Scene &s, const std::vector<int> &which, std::vector<Marks> &marks,
+                 unsigned threads);
 void thin_curve(Scene &s, int i, Marks &m);
 bool sample_point(const Scene &s, int i, int k, Point &p);
 

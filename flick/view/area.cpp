@@ -25,6 +25,7 @@
  *   run), or in TRANSFORMED mode zero to the highest peak in view (a PDM
  *   periodogram: its lowest to its highest Theta in view).  A curve
  *   shown in magnitudes (bc.mags) is fitted in -mmag about its median.
+ *   The curves are fitted side by side on the cores (view_threads).
  *
  * band_row(bc, i, v), band_row_clip(bc, i, v, clip)
  *   returns:  the window row of value v of curve i in its band, the curve's
@@ -33,14 +34,14 @@
  *             applied, clamped to the band; clip says whether v lay above
  *             the band (1), below it (-1), within it (0) or is no finite
  *             value on the band's scale (2)
- *
- * band_value(b, v)   value v on the band's scale: v, or -mmag
- *             (2500 log10(v / median)) in magnitudes; -inf for v <= 0
+ * band_rows(bc, i)   the same rows for many values (view.h)
  */
+#include "reader.h"
 #include "view.h"
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -49,7 +50,7 @@ constexpr int TICK = 5;                 /* tick length, pixels */
 constexpr double LOW_PCT = 0.01, HIGH_PCT = 0.99;
 constexpr double PAD = 0.05;            /* share of the range added each side */
 constexpr std::size_t SAMPLE_CAP = 200000;  /* values a range is fitted on */
-constexpr double MMAG_PER_DEX = 2500.0; /* -mmag per decade of flux */
+constexpr std::size_t PARALLEL_VALUES = 1 << 16;   /* fewer: on one thread */
 
 /* How a band's range is fitted to its values. */
 enum class Fit {
@@ -81,7 +82,9 @@ void fit_range(Band &b, std::vector<double> &v, Fit fit)
         std::size_t hi_k = static_cast<std::size_t>(std::ceil(HIGH_PCT * (v.size() - 1)));
         std::nth_element(v.begin(), v.begin() + lo_k, v.end());
         b.lo = v[lo_k];
-        std::nth_element(v.begin(), v.begin() + hi_k, v.end());
+        /* what follows lo_k is no smaller: the hi_k-th is among it */
+        if (hi_k > lo_k)
+            std::nth_element(v.begin() + lo_k + 1, v.begin() + hi_k, v.end());
         b.hi = v[hi_k];
         double pad = (b.hi - b.lo) * PAD;
         b.lo -= pad;
@@ -162,9 +165,13 @@ void band_values(const BC &bc, const DATA &d, int i, int mxl, std::vector<double
     from = std::max(from, 0);
     const std::size_t n = to > from ? static_cast<std::size_t>(to - from) : 0;
     const std::size_t stride = spectrum ? 1 : std::max<std::size_t>(1, n / SAMPLE_CAP);
+    const bool all = shows_spectrum(d, bc.kindofdisplay, i);  /* no deletion marks */
+    const Values &r = d.r[i];
+    const std::vector<Mark> &del = d.del[i];
+    v.reserve(n / stride + 1);
     for (std::size_t k = from; k < static_cast<std::size_t>(to); k += stride)
-        if (point_present(d, bc.kindofdisplay, i, static_cast<int>(k)) && std::isfinite(d.r[i][k]))
-            v.push_back(d.r[i][k]);
+        if ((all || del[k] == PRESENT) && std::isfinite(r[k]))
+            v.push_back(r[k]);
 }
 
 /* The median of the positive values of v (1 when there is none). */
@@ -181,15 +188,31 @@ double positive_median(const std::vector<double> &v)
     return *mid;
 }
 
+/* The range of curve i's band fitted to its values (b.top and b.height
+ * already set). */
+void fit_band(const BC &bc, const DATA &d, int i, int mxl, Band &b)
+{
+    const bool spectrum = bc.kindofdisplay == TRANSFORMED;
+    std::vector<double> v;
+    band_values(bc, d, i, mxl, v);
+    b.mags = !spectrum && i < static_cast<int>(bc.mags.size()) && bc.mags[i] ? 1 : 0;
+    if (b.mags) {
+        b.median = positive_median(v);
+        std::vector<double> q;
+        for (double x : v)
+            if (x > 0.0)
+                q.push_back(band_value(b, x));
+        v.swap(q);
+    }
+    const bool theta = shows_periodogram(d, bc.kindofdisplay, i) && d.ft_source[i] == FT_OF_PDM;
+    fit_range(b, v, theta ? Fit::whole : spectrum ? Fit::from_zero : Fit::robust);
+}
+
 } // namespace
 
-double band_value(const Band &b, double v)
+unsigned view_threads()
 {
-    if (!b.mags)
-        return v;
-    if (!(v > 0.0))
-        return -HUGE_VAL;
-    return MMAG_PER_DEX * std::log10(v / b.median);
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void fit_bands(BC &bc, const DATA &d, int mxl)
@@ -204,8 +227,6 @@ void fit_bands(BC &bc, const DATA &d, int mxl)
     if (bh < 1)
         bh = 1;
 
-    const bool spectrum = bc.kindofdisplay == TRANSFORMED;
-    std::vector<double> v;
     int s = 0;
     for (int i = 0; i < nc; i++) {
         Band &b = bc.plot_bands[i];
@@ -213,19 +234,13 @@ void fit_bands(BC &bc, const DATA &d, int mxl)
         b.height = bh;
         if (bc.act[i] == SHOWN)
             s++;
-        band_values(bc, d, i, mxl, v);
-        b.mags = !spectrum && i < static_cast<int>(bc.mags.size()) && bc.mags[i] ? 1 : 0;
-        if (b.mags) {
-            b.median = positive_median(v);
-            std::vector<double> q;
-            for (double x : v)
-                if (x > 0.0)
-                    q.push_back(band_value(b, x));
-            v.swap(q);
-        }
-        const bool theta = shows_periodogram(d, bc.kindofdisplay, i) && d.ft_source[i] == FT_OF_PDM;
-        fit_range(b, v, theta ? Fit::whole : spectrum ? Fit::from_zero : Fit::robust);
     }
+    /* the curves' ranges are independent: side by side on the cores */
+    const std::size_t values = static_cast<std::size_t>(std::max(d.nr, mxl)) * nc;
+    const unsigned threads = values < PARALLEL_VALUES ? 1 : view_threads();
+    run_tasks(static_cast<std::size_t>(nc), threads, [&](std::size_t i) {
+        fit_band(bc, d, static_cast<int>(i), mxl, bc.plot_bands[i]);
+    });
 }
 
 int band_row(const BC &bc, int i, double v)
@@ -234,14 +249,24 @@ int band_row(const BC &bc, int i, double v)
     return band_row_clip(bc, i, v, clip);
 }
 
+BandRows band_rows(const BC &bc, int i)
+{
+    BandRows r;
+    r.b = bc.plot_bands[i];
+    r.h = r.b.height > 1 ? r.b.height - 1 : 1;
+    r.mag = bc.ymag[i] > 0.0 ? bc.ymag[i] : 1.0;
+    r.shift = band_shift(bc, i);
+    return r;
+}
+
 int band_row_clip(const BC &bc, int i, double v, int &clip)
 {
-    const Band &b = bc.plot_bands[i];
-    int h = b.height > 1 ? b.height - 1 : 1;
-    double frac = (band_value(b, v) - b.lo) / (b.hi - b.lo);
-    double mag = bc.ymag[i] > 0.0 ? bc.ymag[i] : 1.0;
-    frac = 0.5 + (frac - 0.5) * mag;
-    double y = b.top + h - frac * h - band_shift(bc, i);
+    return band_rows(bc, i).row(v, clip);
+}
+
+/* Row y beyond the band's rows, or no number: its edge, and clip. */
+int BandRows::edge_row(double y, int &clip) const
+{
     clip = std::isfinite(y) ? 0 : 2;
     if (std::isinf(y))
         clip = y < 0 ? 1 : -1;          /* a flux of 0 in magnitudes: faint */

@@ -1,6 +1,7 @@
 /*
  * start.cpp - the view at process start and after a load.
  */
+#include "reader.h"
 #include "view.h"
 
 #include <cmath>
@@ -53,6 +54,8 @@ void init_view(BC &bc, const DATA &d)
 
 namespace {
 
+constexpr long PARALLEL_SAMPLES = 1 << 16;  /* fewer: on one thread */
+
 /* scale = (first value + 2 * sum of the samples) / (100 * samples):
  * a constant level c is drawn about 50 * ymag pixels high.  Values that
  * are not finite (NaN fluxes of a FITS table) are left out, or the whole
@@ -81,8 +84,11 @@ void start_view(BC &bc, const DATA &d)
     bc.yroll.assign(nc, 0);
     bc.ymag.assign(nc, 1.0);
     bc.mags.assign(nc, 0);
-    for (int k = 0; k < nc; k++)
+    /* each curve's level on its own core: the same sums in the same order */
+    const bool long_run = static_cast<long>(d.nr) * nc >= PARALLEL_SAMPLES;
+    run_tasks(static_cast<std::size_t>(nc), long_run ? view_threads() : 1, [&](std::size_t k) {
         bc.scale[k] = level_scale(d.r_raw[k], d.nr);
+    });
     init_view(bc, d);
     /* Every curve starts at twice its natural height. */
     ymag(bc, d, -1, 1);

@@ -109,6 +109,78 @@ int sample_column(const BC &bc, const DATA &d, int k)
     return bc.px + static_cast<int>(static_cast<long>(k - bc.xoff) * w / len);
 }
 
+namespace {
+
+/* Whether the times of samples from .. to-1 are finite and rise (a NaN
+ * fails every comparison), so that binary search finds their columns. */
+bool times_clean(const DATA &d, int from, int to)
+{
+    if (from >= to)
+        return true;
+    const double *t = d.t.data();
+    bool rise = true;
+    for (int k = from + 1; k < to; k++)
+        rise &= t[k] >= t[k - 1];       /* no early exit: it vectorises */
+    return rise && std::isfinite(t[from]) && std::isfinite(t[to - 1]);
+}
+
+/* The first k in a .. b-1 for which past(k) holds, b when none does;
+ * past must hold for every k after the first that it holds for. */
+template <class Past>
+int first_past(int a, int b, Past past)
+{
+    while (a < b) {
+        const int m = a + (b - a) / 2;
+        if (past(m))
+            b = m;
+        else
+            a = m + 1;
+    }
+    return a;
+}
+
+/* One span a sample: for times that do not rise cleanly (a NaN time
+ * amid them is in no column). */
+void spans_one_by_one(const BC &bc, const DATA &d, int from, int to,
+                      std::vector<ColumnSpan> &spans)
+{
+    const bool timed = time_view(bc);
+    for (int k = from; k < to; k++) {
+        if (timed && !(d.t[k] >= bc.tv0 && d.t[k] <= bc.tv0 + bc.tspan))
+            continue;
+        const int x = sample_column(bc, d, k);
+        if (!spans.empty() && spans.back().x == x && spans.back().to == k)
+            spans.back().to = k + 1;
+        else
+            spans.push_back(ColumnSpan{x, k, k + 1});
+    }
+}
+
+} // namespace
+
+void column_spans(const BC &bc, const DATA &d, int from, int to, std::vector<ColumnSpan> &spans)
+{
+    spans.clear();
+    from = std::max(from, 0);
+    to = std::min(to, static_cast<int>(d.t.size()));
+    const bool timed = time_view(bc);
+    if (timed && !times_clean(d, from, to)) {
+        spans_one_by_one(bc, d, from, to, spans);
+        return;
+    }
+    if (timed) {                        /* the samples whose times are in view */
+        const double t0 = bc.tv0, t1 = bc.tv0 + bc.tspan;
+        from = first_past(from, to, [&](int k) { return d.t[k] >= t0; });
+        to = first_past(from, to, [&](int k) { return !(d.t[k] <= t1); });
+    }
+    for (int k = from; k < to;) {
+        const int x = sample_column(bc, d, k);
+        const int end = first_past(k + 1, to, [&](int m) { return sample_column(bc, d, m) > x; });
+        spans.push_back(ColumnSpan{x, k, end});
+        k = end;
+    }
+}
+
 double time_at(const BC &bc, int x)
 {
     const double w = bc.ww > 0 ? bc.ww : 1.0;

@@ -18,6 +18,8 @@
 
 #include "run.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -172,8 +174,46 @@ void GetBC(BC &bc, const DATA &d, const Geometry &g);
 void fit_bands(BC &bc, const DATA &d, int mxl);
 int band_row(const BC &bc, int i, double v);
 int band_row_clip(const BC &bc, int i, double v, int &clip);
-double band_value(const Band &b, double v);
 double band_shift(const BC &bc, int i);
+
+/* The rows of curve i's band with its constants taken once, for the
+ * many values of a picture: row(v, clip) is band_row_clip(bc, i, v, clip),
+ * the same arithmetic in the same order. */
+struct BandRows {
+    Band b;
+    int h = 1;                      /* rows below the top row, at least 1 */
+    double mag = 1.0;               /* the curve's vertical zoom */
+    double shift = 0.0;             /* its scroll, pixels up */
+    int row(double v, int &clip) const;
+    int edge_row(double y, int &clip) const;  /* row() of y off the band */
+};
+BandRows band_rows(const BC &bc, int i);
+
+constexpr double MMAG_PER_DEX = 2500.0; /* -mmag per decade of flux */
+
+/* Value v on the band's scale: v, or -mmag (2500 log10(v / median)) in
+ * magnitudes; -inf for v <= 0. */
+inline double band_value(const Band &b, double v)
+{
+    if (!b.mags)
+        return v;
+    if (!(v > 0.0))
+        return -HUGE_VAL;
+    return MMAG_PER_DEX * std::log10(v / b.median);
+}
+
+inline int BandRows::row(double v, int &clip) const
+{
+    double frac = (band_value(b, v) - b.lo) / (b.hi - b.lo);
+    frac = 0.5 + (frac - 0.5) * mag;
+    double y = b.top + h - frac * h - shift;
+    if (!(y >= b.top - 0.5 && y <= b.top + h + 0.5 && b.top >= 0))
+        return edge_row(y, clip);       /* beyond the band, or no number */
+    clip = 0;
+    y = std::clamp(y, double(b.top), double(b.top + h));
+    const int r = static_cast<int>(y);  /* std::lround without its call: */
+    return r + (y - r >= 0.5);          /* y - r is exact for 0 <= y < 2^31 */
+}
 
 /* pointer.cpp: the mouse's view commands, and the first view */
 int sample_at(const BC &bc, const DATA &d, int x);
@@ -194,6 +234,16 @@ bool time_view(const BC &bc);
 void sync_time_view(BC &bc, const DATA &d);
 /* Column of sample k in the plot area, by time or by number. */
 int sample_column(const BC &bc, const DATA &d, int k);
+/* The samples from .. to-1 that the view draws, column by column: each
+ * span is a run of consecutive samples on column x, in order of k; in
+ * the time view only the samples whose times lie in view.  Found by
+ * binary search on the times when they are finite and rise (as on the
+ * sample axis), else sample by sample; the same columns either way. */
+struct ColumnSpan {
+    int x;                          /* window column */
+    int from, to;                   /* samples from .. to-1 */
+};
+void column_spans(const BC &bc, const DATA &d, int from, int to, std::vector<ColumnSpan> &spans);
 /* Time under column x (time view). */
 double time_at(const BC &bc, int x);
 /* The keys' horizontal commands, in time or by samples as the view is. */
@@ -209,6 +259,10 @@ void follow_time(BC &bc, const DATA &d, double old_last);
 /* The mouse in time: zoom about column x, pan from tv0_start by dx. */
 int zoom_time_at(BC &bc, const DATA &d, int x, int e);
 int pan_time(BC &bc, const DATA &d, double tv0_start, int dx);
+
+/* The worker threads the view's and the picture's long loops may use:
+ * the machine's cores. */
+unsigned view_threads();
 
 /* follow.cpp: the view after a re-read */
 void follow(BC &bc, const DATA &d, int growth, int old_xoff);
