@@ -38,7 +38,11 @@
  *     exp(i TWOPI delta_k t) = exp(i TWOPI delta_k tc)
  *                            * sum_p (i a u)^p / p!,  a = TWOPI delta_k,
  * so further transforms, of the strengths c_i u_i^p, correct the drift to
- * the order needed (the phase factor drops out of the amplitude).
+ * the order needed (the phase factor drops out of the amplitude).  A term
+ * that is at most SINGLE_TERM_MAX of the sum (the second at a million
+ * steps: some 1e-10) is spread and transformed in single precision, whose
+ * rounding, some 1e-6 of the term, stays below 1e-14 of the sum; its FFT
+ * costs half that of one in double.
  */
 #include "kernel.h"
 #include "sums.h"
@@ -58,6 +62,10 @@ constexpr long double PI_L = 3.141592653589793238462643383279502884L;
 /* A drift term smaller than this at the largest phase is left out. */
 constexpr double DRIFT_NEGLIGIBLE = 1e-14;
 constexpr int MAX_TERMS = 6;
+/* A term at most this large at the largest phase is summed in single
+ * precision: its rounding there, some 1e-6 of the term, is then below
+ * 1e-14 of the sum. */
+constexpr double SINGLE_TERM_MAX = 1e-8;
 
 /* Samples per spreading chunk, at least, and the chunks wanted at most
  * (chunks depend on n alone, so results do not depend on the cores). */
@@ -82,12 +90,13 @@ std::size_t fft_length(std::size_t n)
     return best;
 }
 
-/* Terms of exp(i x) = sum (i x)^p / p! needed for |x| <= phase. */
-int drift_terms(double phase)
+/* Terms of exp(i x) = sum (i x)^p / p! for |x| <= phase up to the first
+ * (from 1 on) smaller than `small`, which is left out. */
+int drift_terms(double phase, double small)
 {
     int terms = 1;
     double next = phase;                 /* phase^terms / terms! */
-    while (terms < MAX_TERMS && next >= DRIFT_NEGLIGIBLE) {
+    while (terms < MAX_TERMS && next >= small) {
         terms++;
         next *= phase / terms;
     }
@@ -132,15 +141,19 @@ double set_drift(TransformTimes &tt, const Grid &g, const double *t, unsigned th
     fill_frequencies(g, tt.drift.data());
     std::vector<double> dmax((tt.nf + BLOCK - 1) / BLOCK, 0.0);   /* per block */
     for_blocks(threads, tt.nf, BLOCK, [&](std::size_t begin, std::size_t end) {
+        double largest = 0.0;
         for (std::size_t k = begin; k < end; k++) {
             double s, es, p, ep;
             two_sum(tt.drift[k], -g.f0, s, es);
             two_product((double)k, g.df, p, ep);
             tt.drift[k] = TWOPI * ((s - p) + (es - ep));
-            dmax[begin / BLOCK] = std::max(dmax[begin / BLOCK], std::fabs(tt.drift[k]));
+            largest = std::max(largest, std::fabs(tt.drift[k]));
         }
+        dmax[begin / BLOCK] = largest;
     });
-    tt.nterms = drift_terms(*std::max_element(dmax.begin(), dmax.end()) * umax);
+    const double phase = *std::max_element(dmax.begin(), dmax.end()) * umax;
+    tt.nterms = drift_terms(phase, DRIFT_NEGLIGIBLE);
+    tt.ndouble = std::min(tt.nterms, drift_terms(phase, SINGLE_TERM_MAX));
     if (tt.nterms == 1)
         Array<double>().swap(tt.drift);
     return tc;
