@@ -1,7 +1,7 @@
 /*
  * spread.cpp - spreading the samples' strengths onto the FFT's grids.
  *
- * spread(tt, y, gs, threads)
+ * spread(tt, y, gs, team)
  *   Given  tt       transform_times() of the samples
  *          y        their values
  *          gs       the drift terms to spread, strengths y_i turn_i u_i^p
@@ -9,7 +9,7 @@
  *                   then gs.singles in single precision, each of gs.stride
  *                   complex points (re, im), padded by GRID_PAD points on
  *                   each side of [0, M), zero on entry
- *          threads  cores to use (0: every core)
+ *          team     the threads to use
  *   Returns the grids with each strength added, times the kernel, at the
  *                   KERNEL_W grid points around its sample's position
  *                   (tt.pos from point tt.origin); a term in single
@@ -137,11 +137,11 @@ void spread_chunk(const TransformTimes &tt, const double *y, std::size_t j0, std
 
 } // namespace
 
-void spread(const TransformTimes &tt, const double *y, const GridSet &gs, unsigned threads)
+void spread(const TransformTimes &tt, const double *y, const GridSet &gs, Team &team)
 {
     const std::size_t nchunks = tt.chunks.size() - 1;
     for (std::size_t parity = 0; parity < 2; parity++) {
-        for_blocks(threads, (nchunks + 1 - parity) / 2, 1, [&](std::size_t task, std::size_t) {
+        for_blocks(team, (nchunks + 1 - parity) / 2, 1, [&](std::size_t task, std::size_t) {
             const std::size_t c = 2 * task + parity;
             spread_chunk(tt, y, tt.chunks[c], tt.chunks[c + 1], gs);
         });

@@ -94,13 +94,13 @@ struct GridSet {
 
 /* Spreads the strengths y[i] turn_i u_i^p of the terms of gs onto its
  * grids, the chunks of one parity at a time (spread.cpp). */
-void spread(const TransformTimes &tt, const double *y, const GridSet &gs, unsigned threads);
+void spread(const TransformTimes &tt, const double *y, const GridSet &gs, Team &team);
 
 /* cos and sin of the n angles a + lo, interleaved into cs (turns.cpp). */
 void turns(const double *a, const double *lo, std::size_t n, double *cs);
 
 /* The deconvolution factors of modes 0..mmax on a grid of M (deconvolution.cpp). */
-std::vector<double> deconvolution(std::size_t mmax, std::size_t M, unsigned threads);
+std::vector<double> deconvolution(std::size_t mmax, std::size_t M, Team &team);
 
 } // namespace detail
 } // namespace spectrum

@@ -8,7 +8,8 @@
  *          in grid order, their positions, modulations and offsets, the
  *          spreading chunks, the grid's drift and the deconvolution
  *
- * The sums themselves are transform_sums() (transform_sums.cpp).
+ * Its steps share one team of threads.  The sums themselves are
+ * transform_sums() (transform_sums.cpp).
  *
  * With theta_i = TWOPI df t[i] and the centre frequency fc = f0 + K df,
  * K = nf/2, the sum at f0 + k df is
@@ -133,14 +134,14 @@ inline void two_product(double a, double b, double &p, double &e)
 
 /* The grid's drift from f0 + k df into tt.drift, (f_k - f0) - k df found
  * exactly, and the terms it needs; returns the middle of the times. */
-double set_drift(TransformTimes &tt, const Grid &g, const double *t, unsigned threads)
+double set_drift(TransformTimes &tt, const Grid &g, const double *t, Team &team)
 {
     const auto [lo, hi] = std::minmax_element(t, t + tt.n);
     const double tc = 0.5 * (*lo + *hi), umax = 0.5 * (*hi - *lo);
     tt.drift.resize(tt.nf);
     fill_frequencies(g, tt.drift.data());
     std::vector<double> dmax((tt.nf + BLOCK - 1) / BLOCK, 0.0);   /* per block */
-    for_blocks(threads, tt.nf, BLOCK, [&](std::size_t begin, std::size_t end) {
+    for_blocks(team, tt.nf, BLOCK, [&](std::size_t begin, std::size_t end) {
         double largest = 0.0;
         for (std::size_t k = begin; k < end; k++) {
             double s, es, p, ep;
@@ -208,16 +209,16 @@ inline double position(double u, const Split &per_time, double M)
     return pos >= 0.5 * M ? pos - M : pos < -0.5 * M ? pos + M : pos;
 }
 
-/* Positions on the grid, on threads cores, and the grid order, left empty
+/* Positions on the grid, on the team, and the grid order, left empty
  * when the samples are in that order already. */
-void set_positions(TransformTimes &tt, const Grid &g, const double *t, unsigned threads)
+void set_positions(TransformTimes &tt, const Grid &g, const double *t, Team &team)
 {
     const Split per_time = split((long double)g.df * (long double)tt.M *
                                  ((long double)TWOPI / (2.0L * PI_L)));
     const double t0 = *std::min_element(t, t + tt.n);
     tt.pos.resize(tt.n);
     std::atomic<bool> sorted{true};
-    for_blocks(threads, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
+    for_blocks(team, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
         bool in_order = true;
         for (std::size_t i = begin; i < end; i++) {
             tt.pos[i] = position(t[i] - t0, per_time, (double)tt.M);
@@ -250,15 +251,15 @@ void set_chunks(TransformTimes &tt)
 }
 
 /* The modulation exp(i TWOPI fc t) and the offsets from tc, in grid
- * order, on threads cores. */
-void set_turns(TransformTimes &tt, const Grid &g, const double *t, double tc, unsigned threads)
+ * order, on the team. */
+void set_turns(TransformTimes &tt, const Grid &g, const double *t, double tc, Team &team)
 {
     const long double fc = ((long double)g.f0 + (long double)tt.K * (long double)g.df) * TWOPI;
     const Split c = split(fc);
     tt.turn.resize(2 * tt.n);
     if (tt.nterms > 1)
         tt.u.resize(tt.n);
-    for_blocks(threads, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
+    for_blocks(team, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
         double a[BLOCK], lo[BLOCK];                 /* the angle c t, in two parts */
         for (std::size_t j = begin; j < end; j++) {
             const double tj = t[tt.order.empty() ? j : tt.order[j]];
@@ -281,11 +282,12 @@ TransformTimes transform_times(const double *t, std::size_t n, const Grid &g, un
     tt.K = g.nf / 2;
     tt.M = fft_length(std::max(OVERSAMPLING * g.nf, 2 * GRID_PAD));
     tt.origin = tt.M / 2 + GRID_PAD;
-    const double tc = set_drift(tt, g, t, threads);
-    set_positions(tt, g, t, threads);
+    Team team(threads);
+    const double tc = set_drift(tt, g, t, team);
+    set_positions(tt, g, t, team);
     set_chunks(tt);
-    set_turns(tt, g, t, tc, threads);
-    tt.deconv = deconvolution(std::max(tt.K, tt.nf - tt.K), tt.M, threads);
+    set_turns(tt, g, t, tc, team);
+    tt.deconv = deconvolution(std::max(tt.K, tt.nf - tt.K), tt.M, team);
     for (double &f : tt.deconv)
         f *= 2.0 / (double)n;
     tt.taps = kernel_taps();

@@ -13,7 +13,8 @@
  *
  * The strengths are spread, each grid's padding folded round, the grids
  * transformed side by side, and each frequency read off its mode: the
- * drift terms summed, the deconvolution applied.  The small drift terms
+ * drift terms summed, the deconvolution applied: each step shared among
+ * one team of threads, started once.  The small drift terms
  * (transform.cpp) are spread and transformed in single precision.  When
  * the grids of all drift terms would not fit in GRID_BUDGET together
  * those in double are done in turn, their terms summed per frequency,
@@ -50,12 +51,12 @@ constexpr std::size_t PAGE = 4096;
 
 class Grids {
 public:
-    /* bytes of zeros, their pages touched on threads cores */
-    Grids(std::size_t bytes, unsigned threads) : bytes_(bytes)
+    /* bytes of zeros, their pages touched by the team */
+    Grids(std::size_t bytes, Team &team) : bytes_(bytes)
     {
         data_ = bytes > 0 ? map_large(bytes_) : nullptr;
         char *at = static_cast<char *>(data_);
-        for_blocks(threads, bytes_, LARGE_PAGE, [at](std::size_t begin, std::size_t end) {
+        for_blocks(team, bytes_, LARGE_PAGE, [at](std::size_t begin, std::size_t end) {
             for (std::size_t b = begin; b < end; b += PAGE)
                 at[b] = 0;
         });
@@ -110,14 +111,14 @@ void fold(T *g, std::size_t M)
 /* The grids of gs folded and transformed, side by side on the cores: a
  * grid in single precision takes half the work of one in double, and
  * half the cores. */
-void transform_grids(const TransformTimes &tt, const GridSet &gs, unsigned threads)
+void transform_grids(const TransformTimes &tt, const GridSet &gs, Team &team)
 {
-    const unsigned all = cores(threads);
+    const unsigned all = team.size();
     const unsigned shares = 2 * (unsigned)gs.count + (unsigned)gs.singles;
     const unsigned each = std::max(1u, 2 * all / shares), half = std::max(1u, all / shares);
     const std::shared_ptr<const Fft> fft = kept_fft(tt.M, each);
     const std::shared_ptr<const Fft> single = gs.singles ? kept_fft(tt.M, half, true) : nullptr;
-    for_blocks(threads, (std::size_t)(gs.count + gs.singles), 1, [&](std::size_t p, std::size_t) {
+    for_blocks(team, (std::size_t)(gs.count + gs.singles), 1, [&](std::size_t p, std::size_t) {
         if ((int)p < gs.count) {
             double *g = gs.grids + 2 * p * gs.stride;
             fold(g, tt.M);
@@ -155,14 +156,14 @@ inline cplx mode(const GridSet &gs, int p, std::size_t idx)
  * amplitude of the whole sum.
  */
 void read_modes(const TransformTimes &tt, const GridSet &gs, cplx *acc, double *amp,
-                unsigned threads)
+                Team &team)
 {
     const int p0 = gs.p0, count = gs.count + gs.singles;
     const bool last = p0 + count == tt.nterms;
     double first_factor = 1.0;                  /* 1 / p0! */
     for (int p = 2; p <= p0; p++)
         first_factor /= p;
-    for_blocks(threads, tt.nf, READ_BLOCK, [&](std::size_t begin, std::size_t end) {
+    for_blocks(team, tt.nf, READ_BLOCK, [&](std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; k++) {
             const long long m = (long long)k - (long long)tt.K;
             const std::size_t idx = GRID_PAD + (std::size_t)(m < 0 ? m + (long long)tt.M : m);
@@ -205,8 +206,9 @@ void transform_sums(const TransformTimes &tt, const double *y, double *amp, unsi
     GridSet gs;
     gs.stride = grid_stride(tt);
     const int at_once = grids_at_once(tt);
-    Grids grids(at_once * gs.stride * 2 * sizeof(double), threads);
-    Grids single(single_bytes(tt), threads);
+    Team team(threads);
+    Grids grids(at_once * gs.stride * 2 * sizeof(double), team);
+    Grids single(single_bytes(tt), team);
     std::vector<cplx> acc(at_once < tt.ndouble ? tt.nf : 0);
     gs.grids = grids.get<double>();
     gs.single = single.get<float>();
@@ -216,9 +218,9 @@ void transform_sums(const TransformTimes &tt, const double *y, double *amp, unsi
         gs.singles = gs.p0 + gs.count == tt.ndouble ? tt.nterms - tt.ndouble : 0;
         if (gs.p0 > 0)
             std::memset(gs.grids, 0, 2 * gs.count * gs.stride * sizeof(double));
-        spread(tt, y, gs, threads);
-        transform_grids(tt, gs, threads);
-        read_modes(tt, gs, acc.empty() ? nullptr : acc.data(), amp, threads);
+        spread(tt, y, gs, team);
+        transform_grids(tt, gs, team);
+        read_modes(tt, gs, acc.empty() ? nullptr : acc.data(), amp, team);
     }
 }
 
