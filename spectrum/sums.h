@@ -57,7 +57,7 @@ struct TransformTimes {
     Array<double> u;                /* t - tc (drift terms only) */
     std::vector<std::size_t> chunks;    /* spreading chunks: [chunks[c], chunks[c+1]) */
     Array<double> drift;            /* per frequency: TWOPI (f_k - f0 - k df) (drift terms only) */
-    std::vector<double> deconv;     /* per |m|: (2/n) / (kernel's transform) */
+    Array<double> deconv;           /* per |m|: (2/n) / (kernel's transform) */
     std::vector<double> taps;       /* kernel_taps() */
 };
 
@@ -99,8 +99,9 @@ void spread(const TransformTimes &tt, const double *y, const GridSet &gs, Team &
 /* cos and sin of the n angles a + lo, interleaved into cs (turns.cpp). */
 void turns(const double *a, const double *lo, std::size_t n, double *cs);
 
-/* The deconvolution factors of modes 0..mmax on a grid of M (deconvolution.cpp). */
-std::vector<double> deconvolution(std::size_t mmax, std::size_t M, Team &team);
+/* The deconvolution factors of modes 0..mmax on a grid of M, times scale
+ * (deconvolution.cpp). */
+Array<double> deconvolution(std::size_t mmax, std::size_t M, double scale, Team &team);
 
 } // namespace detail
 } // namespace spectrum

@@ -287,9 +287,7 @@ TransformTimes transform_times(const double *t, std::size_t n, const Grid &g, un
     set_positions(tt, g, t, team);
     set_chunks(tt);
     set_turns(tt, g, t, tc, team);
-    tt.deconv = deconvolution(std::max(tt.K, tt.nf - tt.K), tt.M, team);
-    for (double &f : tt.deconv)
-        f *= 2.0 / (double)n;
+    tt.deconv = deconvolution(std::max(tt.K, tt.nf - tt.K), tt.M, 2.0 / (double)n, team);
     tt.taps = kernel_taps();
     return tt;
 }

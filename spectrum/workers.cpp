@@ -46,7 +46,7 @@ Team::~Team()
 
 void Team::run(std::size_t tasks, const std::function<void(unsigned worker)> &work)
 {
-    const unsigned n = (unsigned)std::max<std::size_t>(1, std::min<std::size_t>(size(), tasks));
+    const unsigned n = (unsigned)std::min<std::size_t>(size(), std::max<std::size_t>(1, tasks));
     if (n > 1) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -104,10 +104,20 @@ void Team::serve(unsigned worker)
     }
 }
 
+namespace {
+
+/* Threads worth starting for tasks: no more than there are tasks. */
+unsigned for_tasks(unsigned threads, std::size_t tasks)
+{
+    return (unsigned)std::max<std::size_t>(1, std::min<std::size_t>(cores(threads), tasks));
+}
+
+} // namespace
+
 void run_on_cores(unsigned threads, std::size_t tasks,
                   const std::function<void(unsigned worker)> &work)
 {
-    Team team((unsigned)std::max<std::size_t>(1, std::min<std::size_t>(cores(threads), tasks)));
+    Team team(for_tasks(threads, tasks));
     team.run(tasks, work);
 }
 
@@ -125,8 +135,7 @@ void for_blocks(Team &team, std::size_t count, std::size_t block,
 void for_blocks(unsigned threads, std::size_t count, std::size_t block,
                 const std::function<void(std::size_t begin, std::size_t end)> &work)
 {
-    const std::size_t blocks = (count + block - 1) / block;
-    Team team((unsigned)std::max<std::size_t>(1, std::min<std::size_t>(cores(threads), blocks)));
+    Team team(for_tasks(threads, (count + block - 1) / block));
     for_blocks(team, count, block, work);
 }
 
