@@ -1,11 +1,12 @@
 /*
  * deconvolution.cpp - the factors that undo the kernel's smoothing.
  *
- * deconvolution(mmax, M, threads)
+ * deconvolution(mmax, M, scale, team)
  *   Given  mmax     the largest mode |m| needed
  *          M        the length of the FFT grid
- *          threads  cores to use (0: every core)
- *   Returns f[m], m = 0..mmax: 1 / ((w/2) int_{-1}^{1} phi(z) cos(m alpha z) dz),
+ *          scale    a factor of them all
+ *          team     the threads to use
+ *   Returns f[m], m = 0..mmax: scale / ((w/2) int_{-1}^{1} phi(z) cos(m alpha z) dz),
  *          alpha = pi w / M, phi the kernel: the factor that turns grid
  *          mode m into the sum.
  *
@@ -86,7 +87,7 @@ void table_row(std::size_t nq, const double *c, const double *s, const double *c
 
 } // namespace
 
-std::vector<double> deconvolution(std::size_t mmax, std::size_t M, unsigned threads)
+Array<double> deconvolution(std::size_t mmax, std::size_t M, double scale, Team &team)
 {
     std::vector<double> z, wt;
     gauss_legendre_half(QUADRATURE_POINTS, z, wt);
@@ -109,12 +110,12 @@ std::vector<double> deconvolution(std::size_t mmax, std::size_t M, unsigned thre
         }
     }
 
-    std::vector<double> f(rows * SPLIT);
-    for_blocks(threads, rows, 1, [&](std::size_t hi, std::size_t) {
+    Array<double> f(rows * SPLIT);     /* its pages first touched by the team */
+    for_blocks(team, rows, 1, [&](std::size_t hi, std::size_t) {
         double *row = &f[hi * SPLIT];
         table_row(nq, &chi[hi * nq], &shi[hi * nq], clo.data(), slo.data(), row);
         for (std::size_t lo = 0; lo < SPLIT && hi * SPLIT + lo <= mmax; lo++)
-            row[lo] = 1.0 / row[lo];
+            row[lo] = 1.0 / row[lo] * scale;
     });
     f.resize(mmax + 1);
     return f;

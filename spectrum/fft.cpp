@@ -5,7 +5,8 @@
  * and destroyed under one mutex and then executed on new arrays from any
  * thread (fftw_execute_dft).  The last KEPT_PLANS plans made are kept, so
  * that spectra of the same length do not plan again; like FFTW's own
- * tables, they are shared by the whole process.
+ * tables, they are shared by the whole process.  Plans in single precision
+ * (fftwf_) are kept beside those in double, under the same mutex.
  *
  * FFTW's threads are kept by the process that started them: a process
  * forked after they ran waits forever on its first threaded transform, so
@@ -44,6 +45,7 @@ constexpr std::size_t DEFAULT_STACK = 8u << 20;
 struct Kept {
     std::size_t length;
     unsigned threads;
+    bool single;
     std::shared_ptr<const Fft> fft;
 };
 
@@ -67,33 +69,49 @@ std::size_t fftw_bytes(std::size_t M, unsigned threads, std::size_t lengths)
     return lengths * M * sizeof(fftw_complex) + stacks;
 }
 
+/* Under fftw_mutex: a plan of length M on threads in one precision, made
+ * on an array that is never touched (FFTW_ESTIMATE reads no data). */
+fftw_plan plan_on(fftw_complex *a, std::size_t M, unsigned threads)
+{
+    fftw_plan_with_nthreads((int)threads);
+    fftw_plan p = fftw_plan_dft_1d((int)M, a, a, FFTW_BACKWARD, FFTW_ESTIMATE);
+    fftw_plan_with_nthreads(1);
+    return p;
+}
+
+fftwf_plan plan_on(fftwf_complex *a, std::size_t M, unsigned threads)
+{
+    fftwf_plan_with_nthreads((int)threads);
+    fftwf_plan p = fftwf_plan_dft_1d((int)M, a, a, FFTW_BACKWARD, FFTW_ESTIMATE);
+    fftwf_plan_with_nthreads(1);
+    return p;
+}
+
 /* Under fftw_mutex: FFTW's threads, set up once; false if they cannot be
  * or this process was forked from the one that set them up. */
 bool threads_ready()
 {
-    if (threads_owner == 0 && fftw_init_threads() != 0)
+    if (threads_owner == 0 && fftw_init_threads() != 0 && fftwf_init_threads() != 0)
         threads_owner = getpid();
     return threads_owner == getpid();
 }
 
-/* Under fftw_mutex: a plan of length M on threads, or nullptr when the
- * memory for it is not there. */
-fftw_plan make_plan(std::size_t M, unsigned threads)
+/* Under fftw_mutex: the FFT of length M on threads in the precision of
+ * Complex, or nullptr when the memory for it is not there. */
+template <class Complex>
+std::shared_ptr<const Fft> make_plan(std::size_t M, unsigned threads)
 {
     try {
         check_memory(fftw_bytes(M, threads, PLAN_MEMORY));
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
-    void *probe = std::aligned_alloc(GRID_ALIGN, M * sizeof(fftw_complex));
+    void *probe = std::aligned_alloc(GRID_ALIGN, M * sizeof(Complex));
     if (!probe)
         return nullptr;
-    fftw_complex *a = static_cast<fftw_complex *>(probe);   /* never touched */
-    fftw_plan_with_nthreads((int)threads);
-    fftw_plan p = fftw_plan_dft_1d((int)M, a, a, FFTW_BACKWARD, FFTW_ESTIMATE);
-    fftw_plan_with_nthreads(1);
+    const auto p = plan_on(static_cast<Complex *>(probe), M, threads);
     std::free(probe);
-    return p;
+    return p ? std::make_shared<const Fft>(p, M, threads) : nullptr;
 }
 
 } // namespace
@@ -109,7 +127,10 @@ void check_memory(std::size_t bytes)
 Fft::~Fft()
 {
     std::lock_guard<std::mutex> lock(fftw_mutex);
-    fftw_destroy_plan(plan_);
+    if (plan_)
+        fftw_destroy_plan(plan_);
+    if (single_)
+        fftwf_destroy_plan(single_);
 }
 
 void Fft::execute(fftw_complex *data) const
@@ -118,11 +139,17 @@ void Fft::execute(fftw_complex *data) const
     fftw_execute_dft(plan_, data, data);
 }
 
-std::shared_ptr<const Fft> kept_fft(std::size_t M, unsigned threads)
+void Fft::execute(fftwf_complex *data) const
+{
+    check_memory(fftw_bytes(length_, threads_, RUN_MEMORY));
+    fftwf_execute_dft(single_, data, data);
+}
+
+std::shared_ptr<const Fft> kept_fft(std::size_t M, unsigned threads, bool single)
 {
     if (M > (std::size_t)INT_MAX)
         throw std::bad_alloc();
-    Kept made{M, cores(threads), nullptr};
+    Kept made{M, cores(threads), single, nullptr};
     Kept evicted;           /* destroyed after the lock is given back */
     {
         std::lock_guard<std::mutex> lock(fftw_mutex);
@@ -130,12 +157,12 @@ std::shared_ptr<const Fft> kept_fft(std::size_t M, unsigned threads)
             made.threads = 1;
         for (;;) {
             for (const Kept &k : kept)
-                if (k.length == M && k.threads == made.threads)
+                if (k.length == M && k.threads == made.threads && k.single == single)
                     return k.fft;
-            if (fftw_plan p = make_plan(M, made.threads)) {
-                made.fft = std::make_shared<const Fft>(p, M, made.threads);
+            made.fft = single ? make_plan<fftwf_complex>(M, made.threads)
+                              : make_plan<fftw_complex>(M, made.threads);
+            if (made.fft)
                 break;
-            }
             if (made.threads == 1)
                 throw std::bad_alloc();
             made.threads = 1;           /* no room for threads: one will do */

@@ -1,17 +1,19 @@
 /*
  * spread.cpp - spreading the samples' strengths onto the FFT's grids.
  *
- * spread(tt, y, p0, count, grids, stride, threads)
+ * spread(tt, y, gs, team)
  *   Given  tt       transform_times() of the samples
  *          y        their values
- *          p0, count  the drift terms to spread: strengths y_i turn_i u_i^p,
- *                   p = p0 .. p0 + count - 1
- *          grids    count grids of stride complex points (re, im), padded
- *                   by GRID_PAD points on each side of [0, M), zero on entry
- *          threads  cores to use (0: every core)
- *   Returns grids   with each strength added, times the kernel, at the
+ *          gs       the drift terms to spread, strengths y_i turn_i u_i^p
+ *                   for p = gs.p0 on, and their grids: gs.count in double,
+ *                   then gs.singles in single precision, each of gs.stride
+ *                   complex points (re, im), padded by GRID_PAD points on
+ *                   each side of [0, M), zero on entry
+ *          team     the threads to use
+ *   Returns the grids with each strength added, times the kernel, at the
  *                   KERNEL_W grid points around its sample's position
- *                   (tt.pos from point tt.origin)
+ *                   (tt.pos from point tt.origin); a term in single
+ *                   precision gets each product rounded to a float
  *
  * A sample's kernel is written to SPREAD_POINTS grid points from a
  * multiple of SPREAD_ALIGN on, its taps shifted within them, so that the
@@ -60,12 +62,23 @@ inline __attribute__((always_inline)) void store4(double *p, const v4 &v)
     std::memcpy(p, &v, sizeof v);
 }
 
-/* Samples [j0, j1) in grid order onto the grids. */
+/* Four floats: two complex points of a grid in single precision. */
+typedef float f4 __attribute__((vector_size(4 * sizeof(float))));
+
+inline __attribute__((always_inline)) void add4(float *p, const v4 &v)
+{
+    f4 a;
+    std::memcpy(&a, p, sizeof a);
+    a += __builtin_convertvector(v, f4);
+    std::memcpy(p, &a, sizeof a);
+}
+
+/* Samples [j0, j1) in grid order onto the grids of gs. */
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 void spread_chunk(const TransformTimes &tt, const double *y, std::size_t j0, std::size_t j1,
-                  int p0, int count, double *grids, std::size_t stride)
+                  const GridSet &gs)
 {
     for (std::size_t j = j0; j < j1; j++) {
         const std::size_t i = tt.order.empty() ? j : tt.order[j];
@@ -92,39 +105,45 @@ void spread_chunk(const TransformTimes &tt, const double *y, std::size_t j0, std
             taps[2 * v + 1] = __builtin_shufflevector(k[v], k[v], 2, 2, 3, 3);
         }
         double re = y[i] * tt.turn[2 * j], im = y[i] * tt.turn[2 * j + 1];
-        for (int p = 0; p < p0; p++) {
+        for (int p = 0; p < gs.p0; p++) {
             re *= tt.u[j];
             im *= tt.u[j];
         }
-        double *g = grids + 2 * (first - shift);
-        for (int p = 0; p < count; p++) {
+        const std::size_t at = 2 * (first - shift);
+        for (int p = 0; p < gs.count + gs.singles; p++) {
             const v4 s = {re, im, re, im};
-            UNROLLED
-            for (int v = 0; v < 2 * V; v++) {
-                v4 a;
-                load4(a, g + v * L);
-                a += s * taps[v];
-                store4(g + v * L, a);
+            if (p < gs.count) {
+                double *g = gs.grids + at + 2 * p * gs.stride;
+                UNROLLED
+                for (int v = 0; v < 2 * V; v++) {
+                    v4 a;
+                    load4(a, g + v * L);
+                    a += s * taps[v];
+                    store4(g + v * L, a);
+                }
+            } else {
+                float *g = gs.single + at + 2 * (p - gs.count) * gs.stride;
+                UNROLLED
+                for (int v = 0; v < 2 * V; v++)
+                    add4(g + v * L, s * taps[v]);
             }
-            if (p + 1 < count) {
+            if (p + 1 < gs.count + gs.singles) {
                 re *= tt.u[j];
                 im *= tt.u[j];
             }
-            g += 2 * stride;
         }
     }
 }
 
 } // namespace
 
-void spread(const TransformTimes &tt, const double *y, int p0, int count, double *grids,
-            std::size_t stride, unsigned threads)
+void spread(const TransformTimes &tt, const double *y, const GridSet &gs, Team &team)
 {
     const std::size_t nchunks = tt.chunks.size() - 1;
     for (std::size_t parity = 0; parity < 2; parity++) {
-        for_blocks(threads, (nchunks + 1 - parity) / 2, 1, [&](std::size_t task, std::size_t) {
+        for_blocks(team, (nchunks + 1 - parity) / 2, 1, [&](std::size_t task, std::size_t) {
             const std::size_t c = 2 * task + parity;
-            spread_chunk(tt, y, tt.chunks[c], tt.chunks[c + 1], p0, count, grids, stride);
+            spread_chunk(tt, y, tt.chunks[c], tt.chunks[c + 1], gs);
         });
     }
 }

@@ -47,6 +47,9 @@ struct TransformTimes {
     std::size_t M = 0;              /* FFT length */
     std::size_t origin = 0;         /* padded grid point of position 0: M/2 + GRID_PAD */
     int nterms = 1;                 /* 1 + terms of the grid's drift */
+    int ndouble = 1;                /* terms summed in double; the rest, too
+                                       small for single precision's rounding
+                                       to show, in single */
     Array<std::uint32_t> order;     /* grid order -> sample; empty: same order */
     Array<double> pos;              /* position on the grid from its middle, in grid
                                        points, [-M/2, M/2) */
@@ -54,7 +57,7 @@ struct TransformTimes {
     Array<double> u;                /* t - tc (drift terms only) */
     std::vector<std::size_t> chunks;    /* spreading chunks: [chunks[c], chunks[c+1]) */
     Array<double> drift;            /* per frequency: TWOPI (f_k - f0 - k df) (drift terms only) */
-    std::vector<double> deconv;     /* per |m|: (2/n) / (kernel's transform) */
+    Array<double> deconv;           /* per |m|: (2/n) / (kernel's transform) */
     std::vector<double> taps;       /* kernel_taps() */
 };
 
@@ -79,17 +82,26 @@ inline std::size_t first_point(double pos, std::size_t origin, double &x)
     return (std::size_t)((long long)first + (long long)origin);
 }
 
-/* Spreads the strengths y[i] turn_i u_i^p, p = p0 .. p0+count-1, onto
- * count grids of stride complex points each (padded by GRID_PAD on both
- * sides, zero on entry), the chunks of one parity at a time (spread.cpp). */
-void spread(const TransformTimes &tt, const double *y, int p0, int count, double *grids,
-            std::size_t stride, unsigned threads);
+/* Grids of the transform, zero on entry: `count` in double and `singles`
+ * in single precision, of stride complex points each (padded by GRID_PAD
+ * on both sides), for the terms p0 .. p0+count+singles-1. */
+struct GridSet {
+    int p0 = 0, count = 0, singles = 0;
+    double *grids = nullptr;
+    float *single = nullptr;
+    std::size_t stride = 0;
+};
+
+/* Spreads the strengths y[i] turn_i u_i^p of the terms of gs onto its
+ * grids, the chunks of one parity at a time (spread.cpp). */
+void spread(const TransformTimes &tt, const double *y, const GridSet &gs, Team &team);
 
 /* cos and sin of the n angles a + lo, interleaved into cs (turns.cpp). */
 void turns(const double *a, const double *lo, std::size_t n, double *cs);
 
-/* The deconvolution factors of modes 0..mmax on a grid of M (deconvolution.cpp). */
-std::vector<double> deconvolution(std::size_t mmax, std::size_t M, unsigned threads);
+/* The deconvolution factors of modes 0..mmax on a grid of M, times scale
+ * (deconvolution.cpp). */
+Array<double> deconvolution(std::size_t mmax, std::size_t M, double scale, Team &team);
 
 } // namespace detail
 } // namespace spectrum

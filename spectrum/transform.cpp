@@ -8,7 +8,8 @@
  *          in grid order, their positions, modulations and offsets, the
  *          spreading chunks, the grid's drift and the deconvolution
  *
- * The sums themselves are transform_sums() (transform_sums.cpp).
+ * Its steps share one team of threads.  The sums themselves are
+ * transform_sums() (transform_sums.cpp).
  *
  * With theta_i = TWOPI df t[i] and the centre frequency fc = f0 + K df,
  * K = nf/2, the sum at f0 + k df is
@@ -38,7 +39,11 @@
  *     exp(i TWOPI delta_k t) = exp(i TWOPI delta_k tc)
  *                            * sum_p (i a u)^p / p!,  a = TWOPI delta_k,
  * so further transforms, of the strengths c_i u_i^p, correct the drift to
- * the order needed (the phase factor drops out of the amplitude).
+ * the order needed (the phase factor drops out of the amplitude).  A term
+ * that is at most SINGLE_TERM_MAX of the sum (the second at a million
+ * steps: some 1e-10) is spread and transformed in single precision, whose
+ * rounding, some 1e-6 of the term, stays below 1e-14 of the sum; its FFT
+ * costs half that of one in double.
  */
 #include "kernel.h"
 #include "sums.h"
@@ -58,6 +63,10 @@ constexpr long double PI_L = 3.141592653589793238462643383279502884L;
 /* A drift term smaller than this at the largest phase is left out. */
 constexpr double DRIFT_NEGLIGIBLE = 1e-14;
 constexpr int MAX_TERMS = 6;
+/* A term at most this large at the largest phase is summed in single
+ * precision: its rounding there, some 1e-6 of the term, is then below
+ * 1e-14 of the sum. */
+constexpr double SINGLE_TERM_MAX = 1e-8;
 
 /* Samples per spreading chunk, at least, and the chunks wanted at most
  * (chunks depend on n alone, so results do not depend on the cores). */
@@ -82,12 +91,13 @@ std::size_t fft_length(std::size_t n)
     return best;
 }
 
-/* Terms of exp(i x) = sum (i x)^p / p! needed for |x| <= phase. */
-int drift_terms(double phase)
+/* Terms of exp(i x) = sum (i x)^p / p! for |x| <= phase up to the first
+ * (from 1 on) smaller than `small`, which is left out. */
+int drift_terms(double phase, double small)
 {
     int terms = 1;
     double next = phase;                 /* phase^terms / terms! */
-    while (terms < MAX_TERMS && next >= DRIFT_NEGLIGIBLE) {
+    while (terms < MAX_TERMS && next >= small) {
         terms++;
         next *= phase / terms;
     }
@@ -124,23 +134,27 @@ inline void two_product(double a, double b, double &p, double &e)
 
 /* The grid's drift from f0 + k df into tt.drift, (f_k - f0) - k df found
  * exactly, and the terms it needs; returns the middle of the times. */
-double set_drift(TransformTimes &tt, const Grid &g, const double *t, unsigned threads)
+double set_drift(TransformTimes &tt, const Grid &g, const double *t, Team &team)
 {
     const auto [lo, hi] = std::minmax_element(t, t + tt.n);
     const double tc = 0.5 * (*lo + *hi), umax = 0.5 * (*hi - *lo);
     tt.drift.resize(tt.nf);
     fill_frequencies(g, tt.drift.data());
     std::vector<double> dmax((tt.nf + BLOCK - 1) / BLOCK, 0.0);   /* per block */
-    for_blocks(threads, tt.nf, BLOCK, [&](std::size_t begin, std::size_t end) {
+    for_blocks(team, tt.nf, BLOCK, [&](std::size_t begin, std::size_t end) {
+        double largest = 0.0;
         for (std::size_t k = begin; k < end; k++) {
             double s, es, p, ep;
             two_sum(tt.drift[k], -g.f0, s, es);
             two_product((double)k, g.df, p, ep);
             tt.drift[k] = TWOPI * ((s - p) + (es - ep));
-            dmax[begin / BLOCK] = std::max(dmax[begin / BLOCK], std::fabs(tt.drift[k]));
+            largest = std::max(largest, std::fabs(tt.drift[k]));
         }
+        dmax[begin / BLOCK] = largest;
     });
-    tt.nterms = drift_terms(*std::max_element(dmax.begin(), dmax.end()) * umax);
+    const double phase = *std::max_element(dmax.begin(), dmax.end()) * umax;
+    tt.nterms = drift_terms(phase, DRIFT_NEGLIGIBLE);
+    tt.ndouble = std::min(tt.nterms, drift_terms(phase, SINGLE_TERM_MAX));
     if (tt.nterms == 1)
         Array<double>().swap(tt.drift);
     return tc;
@@ -195,16 +209,16 @@ inline double position(double u, const Split &per_time, double M)
     return pos >= 0.5 * M ? pos - M : pos < -0.5 * M ? pos + M : pos;
 }
 
-/* Positions on the grid, on threads cores, and the grid order, left empty
+/* Positions on the grid, on the team, and the grid order, left empty
  * when the samples are in that order already. */
-void set_positions(TransformTimes &tt, const Grid &g, const double *t, unsigned threads)
+void set_positions(TransformTimes &tt, const Grid &g, const double *t, Team &team)
 {
     const Split per_time = split((long double)g.df * (long double)tt.M *
                                  ((long double)TWOPI / (2.0L * PI_L)));
     const double t0 = *std::min_element(t, t + tt.n);
     tt.pos.resize(tt.n);
     std::atomic<bool> sorted{true};
-    for_blocks(threads, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
+    for_blocks(team, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
         bool in_order = true;
         for (std::size_t i = begin; i < end; i++) {
             tt.pos[i] = position(t[i] - t0, per_time, (double)tt.M);
@@ -237,15 +251,15 @@ void set_chunks(TransformTimes &tt)
 }
 
 /* The modulation exp(i TWOPI fc t) and the offsets from tc, in grid
- * order, on threads cores. */
-void set_turns(TransformTimes &tt, const Grid &g, const double *t, double tc, unsigned threads)
+ * order, on the team. */
+void set_turns(TransformTimes &tt, const Grid &g, const double *t, double tc, Team &team)
 {
     const long double fc = ((long double)g.f0 + (long double)tt.K * (long double)g.df) * TWOPI;
     const Split c = split(fc);
     tt.turn.resize(2 * tt.n);
     if (tt.nterms > 1)
         tt.u.resize(tt.n);
-    for_blocks(threads, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
+    for_blocks(team, tt.n, BLOCK, [&](std::size_t begin, std::size_t end) {
         double a[BLOCK], lo[BLOCK];                 /* the angle c t, in two parts */
         for (std::size_t j = begin; j < end; j++) {
             const double tj = t[tt.order.empty() ? j : tt.order[j]];
@@ -268,13 +282,12 @@ TransformTimes transform_times(const double *t, std::size_t n, const Grid &g, un
     tt.K = g.nf / 2;
     tt.M = fft_length(std::max(OVERSAMPLING * g.nf, 2 * GRID_PAD));
     tt.origin = tt.M / 2 + GRID_PAD;
-    const double tc = set_drift(tt, g, t, threads);
-    set_positions(tt, g, t, threads);
+    Team team(threads);
+    const double tc = set_drift(tt, g, t, team);
+    set_positions(tt, g, t, team);
     set_chunks(tt);
-    set_turns(tt, g, t, tc, threads);
-    tt.deconv = deconvolution(std::max(tt.K, tt.nf - tt.K), tt.M, threads);
-    for (double &f : tt.deconv)
-        f *= 2.0 / (double)n;
+    set_turns(tt, g, t, tc, team);
+    tt.deconv = deconvolution(std::max(tt.K, tt.nf - tt.K), tt.M, 2.0 / (double)n, team);
     tt.taps = kernel_taps();
     return tt;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "spectrum/spectrum.h"
+#include "spectrum/sums.h"
 #include "spectrum_literal.h"
 
 namespace {
@@ -263,6 +264,48 @@ TEST(SpectrumSums, DriftOfAMillionStepGridCorrected)
     for (std::size_t j = 0; j < ks.size(); j++)
         all[j] = j;
     EXPECT_GE(difference(literal_ld(s, uniform), want, all, s), 1e-9);
+}
+
+/*
+ * The drift terms too small to show single precision's rounding are
+ * summed in single precision: on the viewer's grid of a million
+ * frequencies the second-order term is.  The spectrum with it in single
+ * precision equals the one with every term in double to 1e-14 of
+ * sum |y| / n (the rounding the single term may add), and agrees with the
+ * literal sum in long double near the top of the grid, where the drift is
+ * largest, and around a signal there at 1e-11, as the viewer's spectra
+ * of a million samples are promised to.
+ */
+TEST(SpectrumSums, SmallDriftTermsInSinglePrecisionKeepTheAccuracy)
+{
+    const std::size_t n = 100000, nf = 1000000;
+    Series s = make_series(n, 9u);
+    spectrum::Grid g = spectrum::viewer_grid(s.span, nf);
+    const double fsig = (0.97 * nf + 0.3) * g.df;
+    for (std::size_t i = 0; i < n; i++)
+        s.y[i] += 0.01 * std::cos(6.283185307179586 * fsig * s.t[i] + 0.5);
+    const spectrum::detail::TransformTimes tt =
+        spectrum::detail::transform_times(s.t.data(), n, g, 0);
+    ASSERT_GE(tt.nterms, 3);
+    ASSERT_LT(tt.ndouble, tt.nterms);
+    spectrum::detail::TransformTimes all_double = tt;
+    all_double.ndouble = tt.nterms;
+    std::vector<double> amp(nf), want_double(nf);
+    spectrum::detail::transform_sums(tt, s.y.data(), amp.data(), 0);
+    spectrum::detail::transform_sums(all_double, s.y.data(), want_double.data(), 0);
+    EXPECT_LE(difference(amp, want_double, every(nf), s), 1e-14);
+
+    const std::vector<double> f = spectrum::frequencies(g);
+    std::vector<std::size_t> ks;
+    std::vector<double> fk;
+    const std::size_t peak = (std::size_t)(0.97 * nf);
+    for (std::size_t k = peak - 20; k < peak + 20; k++)
+        ks.push_back(k);
+    for (std::size_t k = nf - 40; k < nf; k++)
+        ks.push_back(k);
+    for (std::size_t k : ks)
+        fk.push_back(f[k]);
+    EXPECT_LE(difference(amp, literal_ld(s, fk), ks, s), 1e-11);
 }
 
 /* 1000 time units: the viewer's grid is 0.0005, 0.001, ... by addition,
