@@ -38,6 +38,7 @@
  *   curves (their fresh pages touched side by side): on a busy machine a
  *   thread started costs more than the rows of a small table.
  */
+#include "fitscards.h"
 #include "reader.h"
 
 #include <fcntl.h>
@@ -463,6 +464,8 @@ bool open_table(FitsCloser &file, const char *path, long first_row, Table &tb,
         return false;
     }
     tb.f = file.f;
+    if (!sound_headers(file.f, path, why))
+        return false;
     tb.time_col = find_time_table(file.f);
     if (tb.time_col == 0) {
         why = "no binary table with a TIME column";

@@ -15,6 +15,7 @@
  *   curve; with one, the first curve whose name holds "sky", "bkg" or
  *   "background" in any case, or -1 when no name does.
  */
+#include "fitscards.h"
 #include "run.h"
 
 #include <fitsio.h>
@@ -93,9 +94,11 @@ void read_meta(DATA &d, const char *path)
     d.time_unit.clear();
     fitsfile *f = nullptr;
     int status = 0;
-    if (path == nullptr || fits_open_file(&f, path, READONLY, &status) != 0)
+    /* the name as it is, never CFITSIO's extended syntax */
+    if (path == nullptr || fits_open_diskfile(&f, path, READONLY, &status) != 0)
         return;             /* not FITS: a text file says nothing */
-    if (to_time_table(f))
+    std::string why;
+    if (sound_headers(f, path, why) && to_time_table(f))
         table_meta(f, d);
     status = 0;
     fits_close_file(f, &status);

@@ -10,6 +10,7 @@
 #include <fitsio.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -356,6 +357,54 @@ TEST_F(Fits, RowsClaimedBeyondTheFileAreNotRead)
     load();
     EXPECT_EQ(d.nr, 90);
     expect_rows(std::vector<Row>(ROWS.begin(), ROWS.begin() + 4), 0);
+}
+
+/* Cards CFITSIO must not parse are refused with the card named, at the
+ * load and at a re-read: a column name written as an unquoted value of 69
+ * or 70 characters (CFITSIO would overrun its column field and end the
+ * process) and a TFIELDS beyond the standard's 999 (it would size its
+ * column tables by it first).  A quoted name of 68 characters is parsed. */
+TEST_F(Fits, CardsCfitsioWouldMisreadAreRefusedNotParsed)
+{
+    auto rewrite = [&](const char *keyword, const std::string &value) {
+        std::string bytes = scratch::slurp(path);
+        const std::string key = std::string(keyword) + std::string(8 - std::strlen(keyword), ' ') + "=";
+        const std::size_t at = bytes.find(key, 2880);
+        ASSERT_NE(at, std::string::npos);
+        std::string card = key + " " + value;
+        card.resize(80, ' ');
+        bytes.replace(at, 80, card);
+        std::FILE *out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    };
+    const struct {
+        const char *keyword;
+        std::string value, why;
+    } cases[] = {
+        {"TTYPE1", std::string(70, 'I'), "the header card TTYPE1 holds an unquoted value of 70 characters"},
+        {"TTYPE1", std::string(69, 'I'), "the header card TTYPE1 holds an unquoted value of 69 characters"},
+        {"TFIELDS", "1000", "TFIELDS = 1000: a table has 0 to 999 columns"},
+        {"TFIELDS", "33554432", "TFIELDS = 33554432: a table has 0 to 999 columns"},
+        {"TTYPE1", "'" + std::string(68, 'T') + "'", "no binary table with a TIME column"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        create(true);
+        write_rows(ROWS, 0);
+        rewrite(c.keyword, c.value);
+        std::string fatal;
+        load(&fatal);
+        EXPECT_EQ(fatal, "Cannot read the FITS table of " + path + ": " + c.why);
+    }
+    create(true);
+    write_rows(ROWS, 0);
+    load();
+    ASSERT_EQ(d.nr, static_cast<int>(ROWS.size()));
+    rewrite("TTYPE1", std::string(70, 'I'));   /* rewritten under a followed run */
+    reread();
+    EXPECT_EQ(d.nr, static_cast<int>(ROWS.size()));
 }
 
 /* A reference time that is no finite number refuses the table. */
