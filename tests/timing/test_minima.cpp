@@ -82,7 +82,12 @@ INSTANTIATE_TEST_SUITE_P(Methods, EveryEvent,
                          ::testing::Values(Case{timing::Method::kvw, Shape::partial},
                                            Case{timing::Method::kvw, Shape::total},
                                            Case{timing::Method::poly, Shape::partial},
-                                           Case{timing::Method::poly, Shape::total}));
+                                           Case{timing::Method::poly, Shape::total}),
+                         [](const auto &info) {
+                             const Case &c = info.param;
+                             return std::string(c.method == timing::Method::kvw ? "kvw" : "poly")
+                                    + (c.shape == Shape::partial ? "_partial" : "_total");
+                         });
 
 /* One eclipse, many noise realisations: the spread of the measured times
  * against the mean error the method gives. */
