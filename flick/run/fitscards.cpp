@@ -53,8 +53,8 @@ bool fields_sound(const char *value)
 }
 
 /* false, with the card named in why, when the header that starts at
- * offset holds an overlong unquoted value; true at its END or the file's
- * end (CFITSIO says what else is wrong). */
+ * offset holds an overlong unquoted value or an unsound TFIELDS; true at
+ * its END or the file's end (CFITSIO says what else is wrong). */
 bool cards_sound(int fd, off_t offset, std::string &why)
 {
     char block[BLOCK];
