@@ -40,6 +40,11 @@ void require_finite(const darray &a, const char *name);
 // must be a positive finite number (ValueError naming it).
 double optional_positive(const py::object &v, const char *name);
 
+// A frequency grid's bounds from fmin, fmax and oversample, each optional
+// as above.
+freq::Range range_of(const py::object &fmin, const py::object &fmax,
+                     const py::object &oversample);
+
 // A new float64 array of the given shape, to be filled by the caller.
 darray new_array(const std::vector<py::ssize_t> &shape);
 

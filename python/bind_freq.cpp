@@ -144,16 +144,6 @@ std::vector<double> in_given_order(const Curve &c, std::vector<double> &&r)
     return out;
 }
 
-
-freq::Range range(const py::object &fmin, const py::object &fmax, const py::object &oversample)
-{
-    freq::Range r;
-    r.fmin = optional_positive(fmin, "fmin");
-    r.fmax = optional_positive(fmax, "fmax");
-    r.oversample = optional_positive(oversample, "oversample");
-    return r;
-}
-
 // max_n: None (the library's 50) or a whole number 0..MAX_TERMS.
 int max_terms(const py::object &v)
 {
@@ -180,7 +170,7 @@ py::tuple amplitude_spectrum(py::object t, py::object y, py::object dy, py::obje
                              const std::string &nan_policy)
 {
     const Curve c = curve(t, y, dy, nan_policy, false);
-    const freq::Range r = range(fmin, fmax, oversample);
+    const freq::Range r = range_of(fmin, fmax, oversample);
     std::vector<double> f, amp;
     {
         py::gil_scoped_release unlocked;
@@ -199,7 +189,7 @@ py::dict prewhiten(py::object t, py::object y, py::object dy, double snr, double
 {
     const Curve c = curve(t, y, dy, nan_policy, mag);
     freq::Options opt;
-    opt.range = range(fmin, fmax, oversample);
+    opt.range = range_of(fmin, fmax, oversample);
     if (!(snr >= 0.0) || !std::isfinite(snr))
         throw py::value_error("snr must be a finite number, not negative");
     if (!(fap > 0.0 && fap <= 1.0))

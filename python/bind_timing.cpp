@@ -191,14 +191,6 @@ darray periods_of(const std::vector<double> &f)
     return p;
 }
 
-freq::Range range_of(const py::object &fmin, const py::object &fmax, const py::object &os)
-{
-    freq::Range r;
-    r.fmin = optional_positive(fmin, "fmin");
-    r.fmax = optional_positive(fmax, "fmax");
-    r.oversample = optional_positive(os, "oversample");
-    return r;
-}
 
 Bls bls(py::object t, py::object y, py::object periods, py::object durations, py::object fmin,
         py::object fmax, py::object oversample, unsigned threads)

@@ -47,6 +47,16 @@ double optional_positive(const py::object &v, const char *name)
     return x;
 }
 
+freq::Range range_of(const py::object &fmin, const py::object &fmax,
+                     const py::object &oversample)
+{
+    freq::Range r;
+    r.fmin = optional_positive(fmin, "fmin");
+    r.fmax = optional_positive(fmax, "fmax");
+    r.oversample = optional_positive(oversample, "oversample");
+    return r;
+}
+
 darray new_array(const std::vector<py::ssize_t> &shape)
 {
     return darray(shape);
