@@ -49,11 +49,8 @@ bjd::Eop eop_table(const py::object &path)
 // Fewest times worth a thread of their own.
 constexpr std::size_t MIN_PIECE = 20000;
 
-py::tuple bjd_tdb(py::object jd, double ra, double dec, py::object pm, double epoch,
-                  py::object site, const std::string &scale_name, bool with_status,
-                  unsigned threads, bool shapiro, py::object eop_path)
+bjd::Target target_of(double ra, double dec, const py::object &pm, double epoch)
 {
-    const bjd::Scale scale = parse_scale(scale_name);
     bjd::Target tg;
     tg.ra = ra;
     tg.dec = dec;
@@ -64,15 +61,123 @@ py::tuple bjd_tdb(py::object jd, double ra, double dec, py::object pm, double ep
         tg.pmdec = v[1];
     }
     bjd::check(tg);
-    bjd::Site st;
-    const bool has_site = !site.is_none();
-    if (has_site) {
-        const auto v = numbers(site, 3, "site");
-        st.lon = v[0];
-        st.lat = v[1];
-        st.height = v[2];
-        bjd::check(st);
+    return tg;
+}
+
+// The site given (lon, lat, height); false for None (the geocentre).
+bool site_of(const py::object &site, bjd::Site &st)
+{
+    if (site.is_none())
+        return false;
+    const auto v = numbers(site, 3, "site");
+    st.lon = v[0];
+    st.lat = v[1];
+    st.height = v[2];
+    bjd::check(st);
+    return true;
+}
+
+// One array of whole Julian Dates into j1, or a tuple (jd1, jd2) of parts
+// that broadcast against each other into j1 and j2 (true).
+bool julian_dates(const py::object &jd, darray &j1, darray &j2)
+{
+    if (!py::isinstance<py::tuple>(jd)) {
+        j1 = as_darray(jd, "jd");
+        require_finite(j1, "jd");
+        return false;
     }
+    py::tuple parts = jd;
+    if (parts.size() != 2)
+        throw py::value_error("jd: a tuple must hold two parts (jd1, jd2)");
+    py::module_ np = py::module_::import("numpy");
+    py::sequence bc;
+    try {
+        bc = np.attr("broadcast_arrays")(as_darray(parts[0], "jd1"),
+                                         as_darray(parts[1], "jd2"));
+    } catch (py::error_already_set &e) {
+        throw py::value_error(std::string("jd: parts of different shapes: ") +
+                              std::string(py::str(e.value())));
+    }
+    using namespace pybind11::literals;
+    j1 = darray::ensure(np.attr("asarray")(bc[0], "order"_a = "C"));
+    j2 = darray::ensure(np.attr("asarray")(bc[1], "order"_a = "C"));
+    require_finite(j1, "jd1");
+    require_finite(j2, "jd2");
+    return true;
+}
+
+// The n times p1[i] (+ p2[i] when p2 is given) corrected into o1, o2 with
+// their status in os, in consecutive pieces on the cores, one Corrector
+// each (a Corrector belongs to one thread; each interpolates on its own
+// nodes).  Returns the statuses or'ed together.  Called without the GIL.
+int correct_all(const bjd::Target &tg, const bjd::Site *st, bjd::Scale scale,
+                const bjd::Model &model, unsigned threads, std::size_t n,
+                const double *p1, const double *p2, double *o1, double *o2, int *os)
+{
+    const unsigned cores = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t pieces = std::max<std::size_t>(1, std::min<std::size_t>(cores, n / MIN_PIECE));
+    std::vector<int> flags(pieces, 0);
+    std::vector<std::exception_ptr> errors(pieces);
+    auto run = [&](std::size_t k) {
+        try {
+            bjd::Corrector corr(tg, st, scale, model);
+            const std::size_t lo = n * k / pieces, hi = n * (k + 1) / pieces;
+            int seen = 0;
+            for (std::size_t i = lo; i < hi; ++i) {
+                double a = p1[i], b = p2 ? p2[i] : 0.0;
+                if (!p2) {
+                    // One Julian Date split exactly: the day and the rest.
+                    a = std::floor(p1[i]);
+                    b = p1[i] - a;
+                }
+                os[i] = corr.correct(a, b, o1[i], o2[i]);
+                seen |= os[i];
+            }
+            flags[k] = seen;
+        } catch (...) {
+            errors[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t k = 1; k < pieces; ++k)
+        pool.emplace_back(run, k);
+    run(0);
+    for (auto &th : pool)
+        th.join();
+    int any = 0;
+    for (std::size_t k = 0; k < pieces; ++k) {
+        if (errors[k])
+            std::rethrow_exception(errors[k]);
+        any |= flags[k];
+    }
+    return any;
+}
+
+// A RuntimeWarning naming what the statuses in any say; a warning turned
+// into an error by the filters raises it.
+void warn_inaccurate(int any)
+{
+    if (!any)
+        return;
+    std::string what;
+    if (any & bjd::OUTSIDE_LEAP_TABLE)
+        what += "UTC outside the leap-second table";
+    if (any & bjd::OUTSIDE_EPHEMERIS)
+        what += std::string(what.empty() ? "" : "; ") + "TDB outside 1900-2100";
+    if (PyErr_WarnEx(PyExc_RuntimeWarning,
+                     ("bjd_tdb: some times less accurate: " + what +
+                      " (status=True tells which)").c_str(), 1) < 0)
+        throw py::error_already_set();
+}
+
+py::tuple bjd_tdb(py::object jd, double ra, double dec, py::object pm, double epoch,
+                  py::object site, const std::string &scale_name, bool with_status,
+                  unsigned threads, bool shapiro, py::object eop_path)
+{
+    const bjd::Scale scale = parse_scale(scale_name);
+    const bjd::Target tg = target_of(ra, dec, pm, epoch);
+    bjd::Site st;
+    const bool has_site = site_of(site, st);
     bjd::Model model;
     model.shapiro = shapiro;
     bjd::Eop eop;
@@ -82,100 +187,25 @@ py::tuple bjd_tdb(py::object jd, double ra, double dec, py::object pm, double ep
         eop = eop_table(eop_path);
         model.eop = &eop;
     }
-
-    // One array of whole Julian Dates, or a tuple (jd1, jd2) of parts that
-    // broadcast against each other.
     darray j1, j2;
-    bool two_parts = false;
-    if (py::isinstance<py::tuple>(jd)) {
-        py::tuple parts = jd;
-        if (parts.size() != 2)
-            throw py::value_error("jd: a tuple must hold two parts (jd1, jd2)");
-        py::module_ np = py::module_::import("numpy");
-        py::sequence bc;
-        try {
-            bc = np.attr("broadcast_arrays")(as_darray(parts[0], "jd1"),
-                                             as_darray(parts[1], "jd2"));
-        } catch (py::error_already_set &e) {
-            throw py::value_error(std::string("jd: parts of different shapes: ") +
-                                  std::string(py::str(e.value())));
-        }
-        using namespace pybind11::literals;
-        j1 = darray::ensure(np.attr("asarray")(bc[0], "order"_a = "C"));
-        j2 = darray::ensure(np.attr("asarray")(bc[1], "order"_a = "C"));
-        two_parts = true;
-    } else {
-        j1 = as_darray(jd, "jd");
-    }
-    require_finite(j1, two_parts ? "jd1" : "jd");
-    if (two_parts)
-        require_finite(j2, "jd2");
+    const bool two_parts = julian_dates(jd, j1, j2);
 
     const std::vector<py::ssize_t> shape(j1.shape(), j1.shape() + j1.ndim());
     darray b1 = new_array(shape), b2 = new_array(shape);
     py::array_t<int> status(shape);
-    const double *p1 = j1.data();
-    const double *p2 = two_parts ? j2.data() : nullptr;
-    double *o1 = b1.mutable_data(), *o2 = b2.mutable_data();
     int *os = status.mutable_data();
-    const std::size_t n = static_cast<std::size_t>(j1.size());
     int any = 0;
     {
         py::gil_scoped_release unlocked;
-        // Consecutive pieces on the cores, one Corrector each (a Corrector
-        // belongs to one thread; each interpolates on its own nodes).
-        const unsigned cores = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
-        const std::size_t pieces = std::max<std::size_t>(
-            1, std::min<std::size_t>(cores, n / MIN_PIECE));
-        std::vector<int> flags(pieces, 0);
-        std::vector<std::exception_ptr> errors(pieces);
-        auto run = [&](std::size_t k) {
-            try {
-                bjd::Corrector corr(tg, has_site ? &st : nullptr, scale, model);
-                const std::size_t lo = n * k / pieces, hi = n * (k + 1) / pieces;
-                int seen = 0;
-                for (std::size_t i = lo; i < hi; ++i) {
-                    double a = p1[i], b = p2 ? p2[i] : 0.0;
-                    if (!p2) {
-                        // One Julian Date split exactly: the day and the rest.
-                        a = std::floor(p1[i]);
-                        b = p1[i] - a;
-                    }
-                    os[i] = corr.correct(a, b, o1[i], o2[i]);
-                    seen |= os[i];
-                }
-                flags[k] = seen;
-            } catch (...) {
-                errors[k] = std::current_exception();
-            }
-        };
-        std::vector<std::thread> pool;
-        for (std::size_t k = 1; k < pieces; ++k)
-            pool.emplace_back(run, k);
-        run(0);
-        for (auto &th : pool)
-            th.join();
-        for (std::size_t k = 0; k < pieces; ++k) {
-            if (errors[k])
-                std::rethrow_exception(errors[k]);
-            any |= flags[k];
-        }
+        any = correct_all(tg, has_site ? &st : nullptr, scale, model, threads,
+                          static_cast<std::size_t>(j1.size()), j1.data(),
+                          two_parts ? j2.data() : nullptr, b1.mutable_data(),
+                          b2.mutable_data(), os);
     }
     if (with_status)
         return py::make_tuple(scalar_or_array(b1), scalar_or_array(b2),
                               shape.empty() ? py::object(py::int_(*os)) : py::object(status));
-    if (any) {
-        std::string what;
-        if (any & bjd::OUTSIDE_LEAP_TABLE)
-            what += "UTC outside the leap-second table";
-        if (any & bjd::OUTSIDE_EPHEMERIS)
-            what += std::string(what.empty() ? "" : "; ") + "TDB outside 1900-2100";
-        // A warning turned into an error by the filters raises it.
-        if (PyErr_WarnEx(PyExc_RuntimeWarning,
-                         ("bjd_tdb: some times less accurate: " + what +
-                          " (status=True tells which)").c_str(), 1) < 0)
-            throw py::error_already_set();
-    }
+    warn_inaccurate(any);
     return py::make_tuple(scalar_or_array(b1), scalar_or_array(b2));
 }
 
