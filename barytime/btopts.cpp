@@ -112,6 +112,43 @@ const char *usage_text()
            "  -h, --help      this text\n";
 }
 
+namespace {
+
+/* The time scale named v ("utc", "tt" or "tdb"); false for another name. */
+bool scale_named(const std::string &v, bjd::Scale &scale)
+{
+    if (v == "utc")
+        scale = bjd::Scale::UTC;
+    else if (v == "tt")
+        scale = bjd::Scale::TT;
+    else if (v == "tdb")
+        scale = bjd::Scale::TDB;
+    else
+        return false;
+    return true;
+}
+
+/* What the options read ask of each other: Run, or Error with message. */
+Parsed consistent(const Options &o, bool have_ra, bool have_dec, std::string &message)
+{
+    message.clear();
+    if (!have_ra || !have_dec)
+        message = "the target mode needs --ra and --dec";
+    else if (!o.eop_path.empty() && !o.has_site)
+        message = "--eop needs --site: the Earth's orientation moves only the site";
+    else
+        try {
+            bjd::check(o.target);
+            if (o.has_site)
+                bjd::check(o.site);
+        } catch (const std::invalid_argument &e) {
+            message = e.what();
+        }
+    return message.empty() ? Parsed::Run : Parsed::Error;
+}
+
+} // namespace
+
 Parsed parse_options(int argc, const char *const *argv, Options &o, std::string &message)
 {
     for (int i = 1; i < argc; ++i)
@@ -125,11 +162,7 @@ Parsed parse_options(int argc, const char *const *argv, Options &o, std::string 
     };
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
-        auto values = [&](int n) {
-            if (i + n >= argc)
-                return false;
-            return true;
-        };
+        auto values = [&](int n) { return i + n < argc; };
         auto number = [&](int at, double &v) { return plain_number(argv[at], v); };
         if (opt == "--ra" || opt == "--dec") {
             if (!values(1))
@@ -162,13 +195,7 @@ Parsed parse_options(int argc, const char *const *argv, Options &o, std::string 
             if (!values(1))
                 return fail("--scale needs utc, tt or tdb");
             const std::string v = argv[++i];
-            if (v == "utc")
-                o.scale = bjd::Scale::UTC;
-            else if (v == "tt")
-                o.scale = bjd::Scale::TT;
-            else if (v == "tdb")
-                o.scale = bjd::Scale::TDB;
-            else
+            if (!scale_named(v, o.scale))
                 return fail("--scale needs utc, tt or tdb, not \"" + v + "\"");
         } else if (opt == "--lines") {
             o.lines = true;
@@ -182,16 +209,5 @@ Parsed parse_options(int argc, const char *const *argv, Options &o, std::string 
             return fail("unknown option \"" + opt + "\"");
         }
     }
-    if (!have_ra || !have_dec)
-        return fail("the target mode needs --ra and --dec");
-    if (!o.eop_path.empty() && !o.has_site)
-        return fail("--eop needs --site: the Earth's orientation moves only the site");
-    try {
-        bjd::check(o.target);
-        if (o.has_site)
-            bjd::check(o.site);
-    } catch (const std::invalid_argument &e) {
-        return fail(e.what());
-    }
-    return Parsed::Run;
+    return consistent(o, have_ra, have_dec, message);
 }
