@@ -46,40 +46,26 @@ bool write_table(const std::string &path, double first_mjd, int days)
     return std::fclose(f) == 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+/* n times one second apart from JD 2460000.5, each with a magnitude. */
+bool write_times(const std::string &path, long n)
 {
-    const long n = argc > 1 ? std::atol(argv[1]) : 10000000;
-    const char *exe = argc > 2 ? argv[2] : BARYTIME_EXE;
-
-    char dir[] = "/tmp/barytime-bench-XXXXXX";
-    if (!mkdtemp(dir)) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string input = std::string(dir) + "/times";
-    const std::string output = std::string(dir) + "/out";
-    std::FILE *f = std::fopen(input.c_str(), "w");
-    if (!f) {
-        std::perror(input.c_str());
-        return 1;
-    }
+    std::FILE *f = std::fopen(path.c_str(), "w");
+    if (!f)
+        return false;
     for (long i = 0; i < n; ++i) {
         const long s = i + 43200;   // seconds from JD 2460000.0
         std::fprintf(f, "%ld.%012.0f %.3f\n", 2460000 + s / 86400,
                      static_cast<double>(s % 86400) / 86400.0 * 1e12,
                      12.0 + 0.001 * static_cast<double>(i % 1000));
     }
-    std::fclose(f);
-    const std::string table = std::string(dir) + "/eop.txt";
-    const double first_mjd = 59990.0;   // 10 days before the first time
-    const int table_days = static_cast<int>(n / 86400) + 20;
-    if (!write_table(table, first_mjd, table_days)) {
-        std::perror(table.c_str());
-        return 1;
-    }
+    return std::fclose(f) == 0;
+}
 
+/* The program exe on the n lines of input in each mode; the number of
+ * modes that failed. */
+int program_runs(const char *exe, const std::string &input, const std::string &output,
+                 const std::string &table, long n)
+{
     const char *star[] = {"--ra", "18:36:56.336", "--dec", "+38:47:01.28", "--pm", "200.94",
                           "286.23", "--epoch", "2000.0"};
     struct Mode {
@@ -91,7 +77,6 @@ int main(int argc, char **argv)
                  {"pairs, site, shapiro", true, false, false, true},
                  {"--lines, site", true, true, false, false}};
     int failed = 0;
-    std::printf("lines: %ld (one second apart)\n", n);
     for (const Mode &m : modes) {
         std::vector<const char *> args{exe};
         args.insert(args.end(), std::begin(star), std::end(star));
@@ -114,13 +99,12 @@ int main(int argc, char **argv)
                     m.name, o.seconds, static_cast<double>(n) / o.seconds, o.cpu_seconds,
                     static_cast<double>(n) / o.cpu_seconds, o.maxrss_kib / 1024.0);
     }
-    const bjd::Eop eop = bjd::read_eop(table);
-    std::remove(input.c_str());
-    std::remove(output.c_str());
-    std::remove(table.c_str());
-    rmdir(dir);
+    return failed;
+}
 
-    // The library alone: the same times, as two-part Julian Dates.
+/* The library alone: the same times, as two-part Julian Dates. */
+void library_runs(const bjd::Eop &eop, long n)
+{
     const bjd::Target tg{279.2347, 38.7837, 200.94, 286.23, 2000.0};
     const bjd::Site site{-17.8792, 28.7606, 2326.0};
     struct Lib {
@@ -147,5 +131,40 @@ int main(int argc, char **argv)
                     l.name, secs, static_cast<double>(n) / secs, cpu,
                     static_cast<double>(n) / cpu, sum);
     }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const long n = argc > 1 ? std::atol(argv[1]) : 10000000;
+    const char *exe = argc > 2 ? argv[2] : BARYTIME_EXE;
+
+    char dir[] = "/tmp/barytime-bench-XXXXXX";
+    if (!mkdtemp(dir)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string input = std::string(dir) + "/times";
+    const std::string output = std::string(dir) + "/out";
+    if (!write_times(input, n)) {
+        std::perror(input.c_str());
+        return 1;
+    }
+    const std::string table = std::string(dir) + "/eop.txt";
+    const double first_mjd = 59990.0;   // 10 days before the first time
+    const int table_days = static_cast<int>(n / 86400) + 20;
+    if (!write_table(table, first_mjd, table_days)) {
+        std::perror(table.c_str());
+        return 1;
+    }
+    std::printf("lines: %ld (one second apart)\n", n);
+    const int failed = program_runs(exe, input, output, table, n);
+    const bjd::Eop eop = bjd::read_eop(table);
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+    std::remove(table.c_str());
+    rmdir(dir);
+    library_runs(eop, n);
     return failed ? 1 : 0;
 }
