@@ -93,6 +93,18 @@ protected:
         out = testing::internal::GetCapturedStdout();
         return result;
     }
+    /* each entry of a table of codes, from the fixture's state: its set-up,
+     * the code, gcommand's result and the check of its effect */
+    template <class Table> void run_table(const Table &table)
+    {
+        for (const auto &e : table) {
+            SCOPED_TRACE(e.name);
+            SetUp();
+            e.setup();
+            EXPECT_EQ(run(e.code), e.result);
+            e.check(out);
+        }
+    }
 };
 
 DATA Command::loaded_d;
@@ -120,7 +132,7 @@ struct Entry {
 
 void none() {}
 
-TEST_F(Command, EachCodeRunsItsCommand)
+TEST_F(Command, CursorSkyAndPanCodesRunTheirCommands)
 {
     const Entry table[] = {
         {"comma", 0x2C, none, 0, [](auto &) { EXPECT_EQ(bc.cursor, 49); }},
@@ -155,6 +167,13 @@ TEST_F(Command, EachCodeRunsItsCommand)
         {"control right", 0x4FF53, none, 1, [](auto &) { EXPECT_EQ(bc.xoff, 100); }},
         {"control left", 0x4FF51, [] { bc.xoff = 100; bc.cursor = 150; }, 1,
          [](auto &) { EXPECT_EQ(bc.xoff, 0); EXPECT_EQ(bc.cursor, 50); }},
+    };
+    run_table(table);
+}
+
+TEST_F(Command, ZoomAndCurveCodesRunTheirCommands)
+{
+    const Entry table[] = {
         {"backspace", 0xFF08, [] { bc.xoff = 30; bc.xmag = 4.0; }, 1, [](auto &) {
              EXPECT_EQ(bc.xoff, 0);
              EXPECT_EQ(bc.xmag, 4.0);
@@ -216,6 +235,13 @@ TEST_F(Command, EachCodeRunsItsCommand)
          }},
         {"control space", 0x40020, none, 0, [](auto &) { EXPECT_EQ(bc.mark, 50); }},
         {"control a", 0x40061, none, 0, [](auto &) { EXPECT_EQ(bc.select, -1); }},
+    };
+    run_table(table);
+}
+
+TEST_F(Command, ReductionAndModeCodesRunTheirCommands)
+{
+    const Entry table[] = {
         {"control b", 0x40062, [] { bc.kindofdisplay = REDUCED; own_reduced(d, 1)[7] = 9.0; }, 1,
          [](auto &) { EXPECT_EQ(d.r_red[1][7], 2014.0); }},
         {"control b in raw mode", 0x40062, none, 0, [](auto &) {
@@ -259,13 +285,7 @@ TEST_F(Command, EachCodeRunsItsCommand)
          }},
         {"shift control escape", 0x5FF1B, none, 0, [](auto &) { EXPECT_EQ(viewer.AppDone, 1); }},
     };
-    for (const auto &e : table) {
-        SCOPED_TRACE(e.name);
-        SetUp();
-        e.setup();
-        EXPECT_EQ(run(e.code), e.result);
-        e.check(out);
-    }
+    run_table(table);
 }
 
 TEST_F(Command, UnboundCodesDoNothing)
